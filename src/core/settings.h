@@ -1,0 +1,56 @@
+// The user's settings: 28 values kept in the registry, five that are not.
+#pragma once
+
+struct Settings {
+  int FlyByActive;
+  int FlyByDuration;
+  int FlyByRelAltitude;
+  int FlyByMinDistance;
+  int FlyByCameraPlacement;
+  int FlyByTravelling;
+  int ApproachActive;
+  double ApproachViewX;
+  double ApproachViewZ;
+  double ApproachViewY;
+  double ApproachTransAlt;
+  int InternalViewActive;
+  int EnableWheelZoom;
+  int UseMouseInSpot;
+  int SmoothView;
+  double ViewTurbRate;
+  double GroundTurbRate;
+  double BuffetTurbRate;
+  double SpotTurbRate;
+  double RunningSpeed;
+  int ViewTurbOn;
+  int GroundTurbOn;
+  int BuffetTurbOn;
+  int SoundOn;
+  int MaxTracks;
+  double MaxTrackDistance;
+  int GroundTurbSoundOn;
+  int ViewTurbSoundOn;
+
+  // Not persisted: back at their defaults at every load.
+  int FlyByAngle;
+  int ExternalPilotView;
+  int TrafficTrackView;
+  int TrafficLock;
+  int LookAtView;
+};
+
+extern Settings g_settings;
+
+// Where the settings live under HKEY_LOCAL_MACHINE.
+extern const char kSettingsKeyPath[];
+enum { kPersistedSettingCount = 28 };
+
+void SetDefaultSettings(Settings* s);
+// Clears, sets defaults, then overrides each value the registry holds.
+void LoadSettings(Settings* s, const char* keyPath);
+// Writes all 28 persisted values; returns how many were stored.
+int SaveSettings(const Settings* s, const char* keyPath);
+
+// Persisted value names in reading and in writing order (for tests and tools).
+const char* PersistedSettingName(int readIndex);
+const char* SavedSettingName(int writeIndex);

@@ -1,0 +1,40 @@
+// The view engine's angle folding, smoothing steps, float matrices and
+// degree-based geodesy. Angles in degrees unless stated.
+#pragma once
+#include "host/host_types.h"
+
+// Sixteen floats, row-major; a point is a row vector multiplied from the left.
+struct Matrix4 {
+  float m[16];
+};
+
+// Pitch (down positive), heading (right positive), bank, degrees.
+struct HeadAngles {
+  double pitch;
+  double heading;
+  double bank;
+};
+
+double NormalizeDegrees(double a);
+double AngleDifference(double a, double b);
+int ApproachValue(double& value, double target, double rate, double dt);
+int ApproachAngle(double& value, double target, double rate, double dt);
+
+Matrix4 RotationMatrixX(double a);
+Matrix4 RotationMatrixY(double a);
+Matrix4 RotationMatrixZ(double a);
+Matrix4 ScaleMatrix(const Vec3& s);
+// out = b . a: the second argument is the left factor.
+Matrix4 MultiplyMatrix(const Matrix4& a, const Matrix4& b);
+Vec3 TransformPoint(const Vec3& p, const Matrix4& m);
+// rows: the nine floats of rows 0..2, columns 0..2 of a host matrix.
+HeadAngles MatrixToHeadAngles(const float rows[9]);
+
+double LevelPitchTo(const Vec3& a, const Vec3& b);
+
+// Degree forms: (latitude, longitude) in degrees.
+Vec3 GeoToEarthCentredDegrees(double latitude, double longitude, double radius);
+// a and b hold (latitude, longitude, radius) in x, y, z.
+Vec3 GeoToLocalDegrees(const Vec3& a, const Vec3& b);
+// position holds (latitude, longitude) in x, y; returns (latitude, longitude, 6367310.0).
+Vec3 LocalToGeoDegrees(const Vec3& position, const Vec3& offset);
