@@ -122,3 +122,6 @@ struct ViewEngine {
 int StepViewEngine(ViewEngine* engine);
 // Makes the active host view a virtual cockpit view; 1 when a view was found.
 int SelectCockpitView(ViewEngine* engine);
+
+// The module's one engine record, zeroed at start-up.
+extern ViewEngine g_viewEngine;

@@ -1,0 +1,33 @@
+// The host variables the module reads through the host's panel service.
+#pragma once
+#include "host/host_records.h"
+
+// One static record per variable the module reads.
+enum HostVarSlot {
+  kVarGroundContact,   // 60
+  kVarLatitude,        // 71
+  kVarLongitude,       // 72
+  kVarAltitude,        // 73
+  kVarHeading,         // 86
+  kVarPitch,           // 77
+  kVarBank,            // 79
+  kVarSpeed,           // 832
+  kVarBodyVelocityZ,   // 551 longitudinal
+  kVarBodyVelocityX,   // 552 lateral
+  kVarBodyVelocityY,   // 553 vertical
+  kVarGroundElevation, // 2
+  kVarWindLevel,       // 343
+  kVarOverspeed,       // 68
+  kVarLoadFactor,      // 351
+  kVarBuffetSource,    // 349
+  kHostVarCount
+};
+
+extern HostVar g_hostVars[kHostVarCount];
+
+// Refreshes one variable through the lookup entry of the table whose address
+// the host wrote into ImportTable; does nothing while that address is null.
+void RefreshHostVar(HostVarSlot slot);
+double HostVarValue(HostVarSlot slot);
+// Puts every record back to its identifier with value 0 (start-up; tests).
+void ResetHostVars();

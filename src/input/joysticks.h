@@ -1,0 +1,5 @@
+// Joystick devices: polling and the dispatch of button changes.
+#pragma once
+
+void PollJoysticks();
+void DispatchJoystickButtons();
