@@ -54,6 +54,8 @@ file(GLOB SV_WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)
 add_executable(sv_win32_tests ${SV_WIN32_TEST_SOURCES} $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32>)
 target_include_directories(sv_win32_tests PRIVATE src tests)
 target_link_libraries(sv_win32_tests PRIVATE gtest gtest_main ${SV_STATIC_RUNTIME} ${SV_WIN32_LIBS})
+target_compile_definitions(sv_win32_tests PRIVATE SV_MODULE_DLL="$<TARGET_FILE:Sightvantage2004>")
+add_dependencies(sv_win32_tests Sightvantage2004)
 sv_wine_tests(sv_win32_tests "win32." ${SV_WIN32_TEST_SOURCES})
 
 # The exports and imports of the real file.

@@ -54,7 +54,8 @@ HostAddress HostModuleExport(const char* moduleName, const char* exportName);
 // text at most 299 characters. Read fills text from a string value of at
 // most 255 characters and returns 1; write stores text as a string value,
 // creating the key if needed, and returns 1.
-enum { kRegistryTextSize = 300, kRegistryLocalMachine = 0x80000002u };
+const int kRegistryTextSize = 300;
+const uint32_t kRegistryLocalMachine = 0x80000002u;
 struct RegistryRequest {
   uint32_t rootKey;
   char keyPath[kRegistryTextSize];

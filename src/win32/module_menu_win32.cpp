@@ -1,0 +1,30 @@
+#include "win32/module_menu_win32.h"
+
+#include "core/module_menu.h"
+#include "core/settings.h"
+
+static HMENU g_modulePopup;  // belongs to the host's menu bar once appended
+
+HMENU BuildModuleMenu(HWND mainWindow) {
+  HMENU popup = CreatePopupMenu();
+  if (!popup) return nullptr;
+  for (int i = 0; i < kModuleMenuItemCount; ++i) {
+    const ModuleMenuItem& item = kModuleMenuItems[i];
+    if (!item.caption) {
+      AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    UINT flags = MF_STRING | (ModuleMenuItemChecked(g_settings, i) ? MF_CHECKED : MF_UNCHECKED);
+    AppendMenuA(popup, flags, static_cast<UINT_PTR>(item.commandId), item.caption);
+  }
+  HMENU hostMenu = GetSubMenu(GetMenu(mainWindow), kHostMenuPosition);
+  if (!hostMenu) {
+    // Nothing to own it: do not leak one popup per menu opening.
+    DestroyMenu(popup);
+    return nullptr;
+  }
+  AppendMenuA(hostMenu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(hostMenu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), kModuleMenuCaption);
+  g_modulePopup = popup;
+  return popup;
+}

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include "core/message_router.h"
+#include "core/module_globals.h"
+#include "host/window_messages.h"
+
+namespace {
+
+const WindowHandle kMain = 0x1000;
+const WindowHandle kChild = 0x2000;
+
+TEST(MessageRouter, RoutesByMessageWindowAndInternalView) {
+  struct Case {
+    int internalView;
+    WindowHandle window;
+    WindowHandle main;
+    unsigned message;
+    MessageRoute expected;
+  } cases[] = {
+      // Keys always go to input, whatever the window.
+      {0, kChild, kMain, kMsgKeyDown, kRouteInput},
+      {0, kMain, kMain, kMsgKeyUp, kRouteInput},
+      {1, 0, kMain, kMsgKeyDown, kRouteInput},
+      // Mouse only while the internal view functions are on.
+      {0, kChild, kMain, kMsgMouseMove, kRoutePass},
+      {0, kChild, kMain, kMsgMouseWheel, kRoutePass},
+      {1, kChild, kMain, kMsgMouseMove, kRouteInput},
+      {1, kChild, kMain, kMsgLButtonDown, kRouteInput},
+      {1, kChild, kMain, kMsgMButtonUp, kRouteInput},
+      {1, kChild, kMain, kMsgMouseWheel, kRouteInput},
+      // Double clicks and system keys are never offered.
+      {1, kChild, kMain, 0x0203 /* WM_LBUTTONDBLCLK */, kRoutePass},
+      {1, kChild, kMain, 0x0104 /* WM_SYSKEYDOWN */, kRoutePass},
+      // Menu messages only from the main window.
+      {0, kMain, kMain, kMsgInitMenu, kRouteBuildMenu},
+      {0, kMain, kMain, kMsgCommand, kRouteMenuCommand},
+      {0, kChild, kMain, kMsgCommand, kRoutePass},
+      {0, kChild, kMain, kMsgInitMenu, kRoutePass},
+      // No main window found: never matched, not even for null-window messages.
+      {0, 0, 0, kMsgCommand, kRoutePass},
+      {0, 0, 0, kMsgInitMenu, kRoutePass},
+      // The frame message falls through to the host.
+      {1, kChild, kMain, kMsgHostFrame, kRoutePass},
+      {0, kMain, kMain, kMsgHostFrame, kRoutePass},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, RouteMessage(c.internalView, c.window, c.main, c.message))
+        << "message " << std::hex << c.message << " window " << c.window << " internal " << c.internalView;
+  }
+  EXPECT_TRUE(IsHostFrameMessage(1126));
+  EXPECT_FALSE(IsHostFrameMessage(1125));
+}
+
+TEST(HostRootDir, DropsTheLastTwoPathComponents) {
+  struct Case {
+    const char* path;
+    const char* root;
+  } cases[] = {
+      {"C:\\Sim\\Modules\\mod.dll", "C:\\Sim"},
+      {"C:\\Program Files\\FS9\\Modules\\Sightvantage2004.dll", "C:\\Program Files\\FS9"},
+      {"Modules\\mod.dll", "Modules"},
+      {"mod.dll", "mod.dll"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    char out[kHostPathSize];
+    EXPECT_EQ(1, DeriveHostRootDir(c.path, out, sizeof out));
+    EXPECT_STREQ(c.root, out) << c.path;
+  }
+}
+
+TEST(HostRootDir, TooLongPathIsReportedAndStaysBounded) {
+  std::string path = "C:\\" + std::string(300, 'a') + "\\Modules\\mod.dll";
+  char out[kHostPathSize];
+  out[kHostPathSize - 1] = 'x';
+  EXPECT_EQ(0, DeriveHostRootDir(path.c_str(), out, sizeof out));
+  EXPECT_EQ(0, out[kHostPathSize - 1]);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/settings.h"
+#include "fake/fake_platform.h"
+
+namespace {
+
+const char kKey[] = "SOFTWARE\\Test\\Sightvantage";
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { FakeReset(); }
+  std::string Stored(const char* name) {
+    std::string text;
+    EXPECT_TRUE(FakeRegistryGet(kKey, name, &text)) << name;
+    return text;
+  }
+};
+
+TEST_F(SettingsTest, NoKeyGivesEveryDefault) {
+  Settings s;
+  LoadSettings(&s, kKey);
+  Settings d;
+  SetDefaultSettings(&d);
+  EXPECT_EQ(0, std::memcmp(&s, &d, sizeof s));
+  EXPECT_EQ(1, s.FlyByActive);
+  EXPECT_EQ(10, s.FlyByDuration);
+  EXPECT_EQ(50, s.FlyByMinDistance);
+  EXPECT_DOUBLE_EQ(25.0, s.ApproachViewX);
+  EXPECT_DOUBLE_EQ(200.0, s.ApproachTransAlt);
+  EXPECT_DOUBLE_EQ(0.25, s.SpotTurbRate);
+  EXPECT_EQ(50, s.MaxTracks);
+  EXPECT_DOUBLE_EQ(15.0, s.MaxTrackDistance);
+  EXPECT_EQ(15, s.FlyByAngle);
+}
+
+TEST_F(SettingsTest, TextsParseLikeAtolAndAtof) {
+  struct Case {
+    const char* name;
+    const char* text;
+    double expected;
+    int isInt;
+  } cases[] = {
+      {"FlyByDuration", "12abc", 12, 1},      {"FlyByRelAltitude", "  -40", -40, 1},
+      {"FlyByMinDistance", "abc", 0, 1},      {"MaxTracks", "99999999999", 2147483647.0, 1},
+      {"ApproachViewX", "0.75", 0.75, 0},     {"ApproachViewZ", "-3.5e1x", -35.0, 0},
+      {"ViewTurbRate", "", 0.0, 0},           {"RunningSpeed", "+7", 7.0, 0},
+  };
+  for (const Case& c : cases) FakeRegistrySet(kKey, c.name, c.text);
+  Settings s;
+  LoadSettings(&s, kKey);
+  EXPECT_EQ(12, s.FlyByDuration);
+  EXPECT_EQ(-40, s.FlyByRelAltitude);
+  EXPECT_EQ(0, s.FlyByMinDistance);
+  EXPECT_EQ(2147483647, s.MaxTracks);
+  EXPECT_DOUBLE_EQ(0.75, s.ApproachViewX);
+  EXPECT_DOUBLE_EQ(-35.0, s.ApproachViewZ);
+  EXPECT_DOUBLE_EQ(0.0, s.ViewTurbRate);
+  EXPECT_DOUBLE_EQ(7.0, s.RunningSpeed);
+}
+
+TEST_F(SettingsTest, TooLongValueKeepsTheDefault) {
+  FakeRegistrySet(kKey, "FlyByDuration", std::string(256, '7').c_str());
+  FakeRegistrySet(kKey, "FlyByMinDistance", ("3" + std::string(254, ' ')).c_str());
+  Settings s;
+  LoadSettings(&s, kKey);
+  EXPECT_EQ(10, s.FlyByDuration);
+  EXPECT_EQ(3, s.FlyByMinDistance);
+}
+
+TEST_F(SettingsTest, ExclusiveFlagsAreNotEnforcedOnLoading) {
+  FakeRegistrySet(kKey, "FlyByActive", "1");
+  FakeRegistrySet(kKey, "ApproachActive", "1");
+  Settings s;
+  LoadSettings(&s, kKey);
+  EXPECT_EQ(1, s.FlyByActive);
+  EXPECT_EQ(1, s.ApproachActive);
+}
+
+TEST_F(SettingsTest, SaveWritesAll28InFormatAndLoadReadsThemBack) {
+  Settings s;
+  LoadSettings(&s, kKey);
+  s.ApproachViewX = 0.75;
+  s.FlyByDuration = 33;
+  s.ViewTurbRate = 0.6;
+  s.FlyByAngle = 40;
+  s.ExternalPilotView = 1;
+  s.TrafficTrackView = 1;
+  s.TrafficLock = 1;
+  s.LookAtView = 1;
+  EXPECT_EQ(28, SaveSettings(&s, kKey));
+  EXPECT_EQ(28, FakeRegistryCount());
+  EXPECT_EQ("0.750000", Stored("ApproachViewX"));
+  EXPECT_EQ("33", Stored("FlyByDuration"));
+  EXPECT_EQ("0.600000", Stored("ViewTurbRate"));
+  EXPECT_EQ("5.000000", Stored("RunningSpeed"));
+
+  Settings back;
+  LoadSettings(&back, kKey);
+  EXPECT_DOUBLE_EQ(0.75, back.ApproachViewX);
+  EXPECT_EQ(33, back.FlyByDuration);
+  // The unpersisted fields are back at their defaults after a restart.
+  EXPECT_EQ(15, back.FlyByAngle);
+  EXPECT_EQ(0, back.ExternalPilotView);
+  EXPECT_EQ(0, back.TrafficTrackView);
+  EXPECT_EQ(0, back.TrafficLock);
+  EXPECT_EQ(0, back.LookAtView);
+}
+
+TEST_F(SettingsTest, SaveOrderSwapsRunningSpeedAndSpotTurbRate) {
+  EXPECT_STREQ("SpotTurbRate", PersistedSettingName(18));
+  EXPECT_STREQ("RunningSpeed", PersistedSettingName(19));
+  EXPECT_STREQ("RunningSpeed", SavedSettingName(18));
+  EXPECT_STREQ("SpotTurbRate", SavedSettingName(19));
+  EXPECT_STREQ("FlyByActive", SavedSettingName(0));
+  EXPECT_STREQ("ViewTurbSoundOn", SavedSettingName(27));
+  EXPECT_EQ(nullptr, SavedSettingName(28));
+}
+
+TEST_F(SettingsTest, FailedWritesAreSilent) {
+  FakeRegistryFailWrites(1);
+  Settings s;
+  SetDefaultSettings(&s);
+  EXPECT_EQ(0, SaveSettings(&s, kKey));
+  EXPECT_EQ(0, FakeRegistryCount());
+}
+
+TEST_F(SettingsTest, KeyPathTooLongForTheRequestReadsAndWritesNothing) {
+  std::string longKey(400, 'K');
+  FakeRegistrySet(longKey.c_str(), "FlyByDuration", "77");
+  Settings s;
+  LoadSettings(&s, longKey.c_str());
+  EXPECT_EQ(10, s.FlyByDuration);
+  EXPECT_EQ(0, SaveSettings(&s, longKey.c_str()));
+}
+
+TEST_F(SettingsTest, AbsurdDoubleIsNotStoredCutShort) {
+  Settings s;
+  SetDefaultSettings(&s);
+  s.MaxTrackDistance = 1e300;  // "%f" gives over 300 characters
+  EXPECT_EQ(27, SaveSettings(&s, kKey));
+  EXPECT_FALSE(FakeRegistryGet(kKey, "MaxTrackDistance", nullptr));
+}
+
+}  // namespace

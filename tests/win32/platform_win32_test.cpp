@@ -1,0 +1,150 @@
+// The real seam under Wine: registry, memory probing and host calls.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/settings.h"
+#include "host/host_records.h"
+#include "host/platform.h"
+#include "host/window_messages.h"
+
+static_assert(kMsgCommand == WM_COMMAND && kMsgInitMenu == WM_INITMENU, "menu messages");
+static_assert(kMsgKeyDown == WM_KEYDOWN && kMsgKeyUp == WM_KEYUP, "key messages");
+static_assert(kMsgMouseMove == WM_MOUSEMOVE && kMsgMouseWheel == WM_MOUSEWHEEL, "mouse messages");
+static_assert(kMsgLButtonDown == WM_LBUTTONDOWN && kMsgLButtonUp == WM_LBUTTONUP, "left button");
+static_assert(kMsgRButtonDown == WM_RBUTTONDOWN && kMsgRButtonUp == WM_RBUTTONUP, "right button");
+static_assert(kMsgMButtonDown == WM_MBUTTONDOWN && kMsgMButtonUp == WM_MBUTTONUP, "middle button");
+static_assert(kMsgHostFrame == WM_USER + 102, "frame message");
+
+namespace {
+
+const char kTestKey[] = "SOFTWARE\\SightvantageTests\\Seam";
+
+void DeleteTestKey() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTestKey); }
+
+RegistryRequest Request(const char* name, const char* text = "") {
+  RegistryRequest r;
+  std::memset(&r, 0, sizeof r);
+  r.rootKey = kRegistryLocalMachine;
+  std::strcpy(r.keyPath, kTestKey);
+  std::strcpy(r.valueName, name);
+  std::strcpy(r.text, text);
+  return r;
+}
+
+TEST(Win32Registry, WritesStringValuesAndCreatesTheKey) {
+  DeleteTestKey();
+  RegistryRequest w = Request("FlyByDuration", "12");
+  ASSERT_EQ(1, RegistryWrite(&w));
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kTestKey, 0, KEY_READ, &key));
+  char text[16] = {};
+  DWORD type = 0, size = sizeof text;
+  ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "FlyByDuration", nullptr, &type, reinterpret_cast<BYTE*>(text), &size));
+  RegCloseKey(key);
+  EXPECT_EQ(static_cast<DWORD>(REG_SZ), type);
+  EXPECT_EQ(3u, size);  // the terminator is stored too
+  EXPECT_STREQ("12", text);
+
+  RegistryRequest r = Request("FlyByDuration");
+  ASSERT_EQ(1, RegistryRead(&r));
+  EXPECT_STREQ("12", r.text);
+  DeleteTestKey();
+}
+
+TEST(Win32Registry, MissingKeyValueAndOverlongValueFail) {
+  DeleteTestKey();
+  RegistryRequest r = Request("Nothing");
+  EXPECT_EQ(0, RegistryRead(&r));
+  RegistryRequest w = Request("Other", "1");
+  ASSERT_EQ(1, RegistryWrite(&w));
+  EXPECT_EQ(0, RegistryRead(&r));
+
+  HKEY key;
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kTestKey, 0, KEY_ALL_ACCESS, &key));
+  std::string fits(255, '5'), tooLong(256, '6');
+  RegSetValueExA(key, "Fits", 0, REG_SZ, reinterpret_cast<const BYTE*>(fits.c_str()), 256);
+  RegSetValueExA(key, "TooLong", 0, REG_SZ, reinterpret_cast<const BYTE*>(tooLong.c_str()), 257);
+  // Stored without its terminator, and of another type: still read as text.
+  RegSetValueExA(key, "Bare", 0, REG_BINARY, reinterpret_cast<const BYTE*>("42"), 2);
+  RegCloseKey(key);
+
+  RegistryRequest a = Request("Fits");
+  EXPECT_EQ(1, RegistryRead(&a));
+  EXPECT_EQ(fits, a.text);
+  RegistryRequest b = Request("TooLong");
+  EXPECT_EQ(0, RegistryRead(&b));
+  RegistryRequest c = Request("Bare");
+  EXPECT_EQ(1, RegistryRead(&c));
+  EXPECT_STREQ("42", c.text);
+  DeleteTestKey();
+}
+
+TEST(Win32Registry, SettingsRoundTripThroughTheRealRegistry) {
+  DeleteTestKey();
+  Settings s;
+  LoadSettings(&s, kTestKey);
+  s.ApproachViewX = 0.75;
+  s.FlyByActive = 1;
+  s.ApproachActive = 1;
+  EXPECT_EQ(28, SaveSettings(&s, kTestKey));
+  Settings back;
+  LoadSettings(&back, kTestKey);
+  EXPECT_DOUBLE_EQ(0.75, back.ApproachViewX);
+  EXPECT_EQ(1, back.ApproachActive);
+  EXPECT_EQ(1, back.FlyByActive);
+  RegistryRequest r = Request("ApproachViewX");
+  ASSERT_EQ(1, RegistryRead(&r));
+  EXPECT_STREQ("0.750000", r.text);
+  DeleteTestKey();
+}
+
+TEST(Win32HostMemory, ProbesAndReadsThisProcess) {
+  static uint32_t words[4] = {1, 2, 3, 4};
+  HostAddress a = reinterpret_cast<HostAddress>(words);
+  EXPECT_EQ(1, HostIsReadable(a, sizeof words));
+  EXPECT_EQ(3u, HostReadU32(a + 8));
+  uint32_t v = 9;
+  EXPECT_EQ(1, HostWrite(a + 4, &v, 4));
+  EXPECT_EQ(9u, words[1]);
+  EXPECT_EQ(0, HostIsReadable(0, 4));
+  EXPECT_EQ(0, HostIsReadable(16, 4));
+
+  void* page = VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_NOACCESS);
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ(0, HostIsReadable(reinterpret_cast<HostAddress>(page), 20));
+  VirtualFree(page, 0, MEM_RELEASE);
+}
+
+HostVar* g_lastVar;
+void __stdcall LookupEntry(HostVar* var) {
+  g_lastVar = var;
+  var->value = var->id * 2.5;
+}
+uint32_t __stdcall TwoArguments(uint32_t self, uint32_t index) { return self * 100 + index; }
+uint32_t __stdcall NoArguments() { return 77; }
+
+TEST(Win32HostCalls, StdcallThroughHostFunctionPointers) {
+  HostVar var;
+  std::memset(&var, 0, sizeof var);
+  var.id = 60;
+  HostCallLookup(reinterpret_cast<HostAddress>(&LookupEntry), &var);
+  EXPECT_EQ(&var, g_lastVar);
+  EXPECT_DOUBLE_EQ(150.0, var.value);
+  // Repeated callee-cleaned calls leave the stack balanced.
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < 1000; ++i) sum += HostCall2(reinterpret_cast<HostAddress>(&TwoArguments), 1, i % 3);
+  EXPECT_EQ(100000u + 999u, sum);
+  EXPECT_EQ(77u, HostCall0(reinterpret_cast<HostAddress>(&NoArguments)));
+}
+
+TEST(Win32HostCalls, ExportsOfLoadedModulesOnly) {
+  EXPECT_NE(0u, HostModuleExport("kernel32.dll", "GetTickCount"));
+  EXPECT_EQ(0u, HostModuleExport("kernel32.dll", "NoSuchExport"));
+  EXPECT_EQ(0u, HostModuleExport("acontain.dll", "Linkage"));
+}
+
+}  // namespace
