@@ -41,9 +41,10 @@ const double kTowerLongitudeScale = 2147483648.0;
 // The variables read every frame, in the host's order; the last slot is not
 // part of the frame's refresh.
 const HostVarSlot kFrameRefreshOrder[] = {
-    kVarGroundContact, kVarLatitude,      kVarLongitude,       kVarAltitude,   kVarHeading,
-    kVarPitch,         kVarBank,          kVarSpeed,           kVarBodyVelocityZ, kVarBodyVelocityX,
-    kVarBodyVelocityY, kVarGroundElevation, kVarWindLevel,     kVarOverspeed,  kVarLoadFactor,
+    kVarGroundContact, kVarLatitude,      kVarLongitude,       kVarAltitude,
+    kVarHeading,       kVarPitch,         kVarBank,            kVarSpeed,
+    kVarBodyVelocityZ, kVarBodyVelocityX, kVarBodyVelocityY,   kVarGroundElevation,
+    kVarWindLevel,     kVarOverspeed,     kVarLoadFactor,
 };
 
 // Beyond this the folding loops would take too long (or, for huge values,

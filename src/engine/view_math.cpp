@@ -40,6 +40,7 @@ double AngleDifference(double a, double b) {
   a = FoldForDifference(a);
   b = FoldForDifference(b);
   double d = (a + 720.0) - (b + 720.0);
+  if (!std::isfinite(d)) return d;
   while (d < -180.0) d += 360.0;
   while (d > 180.0) d -= 360.0;
   return d;

@@ -1,0 +1,273 @@
+#include "engine/eyepoint.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "core/host_vars.h"
+#include "engine/head_effects.h"
+#include "engine/host_access.h"
+#include "engine/view_engine.h"
+#include "engine/view_math.h"
+#include "host/host_records.h"
+#include "host/platform.h"
+#include "math/vec3.h"
+
+namespace {
+
+const double kWalkSpeed = 1.0;       // eye units per second
+const double kHeadTurnSpeed = 35.0;  // degrees per second
+const double kFeetPerMetre = 3.28084;
+const double kMetresPerFoot = 0.3048;
+const double kEyeScale = 256.0;
+const double kZoomScale = 64.0;
+const double kTurnScale = 65536.0;
+const double kDirectionStep = 45.0;
+
+// Refreshed in this order at each update of a cockpit or spot view.
+const HostVarSlot kEyepointVars[] = {
+    kVarPitch,       kVarBank,     kVarHeading,         kVarGroundContact,  kVarSpeed,
+    kVarBuffetSource, kVarAltitude, kVarGroundElevation, kVarBodyVelocityZ, kVarOverspeed,
+};
+
+// Rows 0..2, columns 0..2 of the host's 4 x 4 rotation.
+const int kRotationIndex[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+
+// A clock that went back (timer wrap) must not run the eye backwards or
+// push it away from its target.
+double ElapsedStep(double dt) { return (dt > 0.0 && std::isfinite(dt)) ? dt : 0.0; }
+
+double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// Conversions into the host's integer fields saturate; NaN becomes 0.
+int32_t ToInt32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+int16_t ToInt16(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 32767.0) return INT16_MAX;
+  if (v <= -32768.0) return INT16_MIN;
+  return static_cast<int16_t>(v);
+}
+
+// Angles in 1/65536 turn keep the low 16 bits of the truncated value; fmod
+// by a whole turn is exact and keeps those bits for any finite angle.
+uint16_t ToTurn16(double v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<uint16_t>(static_cast<int32_t>(std::fmod(v, kTurnScale)));
+}
+
+double SignedTurn16(uint16_t v) { return v >= 0x8000u ? static_cast<double>(v) - 65536.0 : v; }
+
+// A step of half a turn or more passes the target along the shorter arc
+// whatever the folded difference says afterwards (after a long pause it may
+// point anywhere): land on the target instead.
+void SmoothAngle(double& value, double target, double rate, double step) {
+  if (value != target && rate * step >= 180.0 && AngleDifference(target, value) != 0.0) {
+    value = target;
+    return;
+  }
+  ApproachAngle(value, target, rate, step);
+}
+
+// A host matrix that is not a number must not poison the head orientation.
+double HostTurn(double a, double b) { return FiniteOrZero(AngleDifference(a, b)); }
+
+void WalkEye(ViewEngine* e, double x, double y, double z) {
+  Vec3 v = {x, y, z};
+  RotateY(v, e->look.y * kDegToRad);
+  e->eye.x += v.x;
+  e->eye.y += v.y;
+  e->eye.z += v.z;
+}
+
+// Returns 0 when a movement flag took this update over from the host.
+int WalkCockpit(ViewEngine* e, int checkHost, double d) {
+  const int* const flags[] = {&e->moveForward, &e->moveBackward, &e->stepRight, &e->stepLeft,
+                              &e->headRight,   &e->headLeft,     &e->headUp,    &e->headDown,
+                              &e->moveUp,      &e->moveDown};
+  const double walk = d * kWalkSpeed;
+  const double turn = kHeadTurnSpeed * d;
+  for (int i = 0; i < 10; ++i) {
+    if (!*flags[i]) continue;
+    checkHost = 0;
+    switch (i) {
+      case 0: WalkEye(e, 0.0, 0.0, walk); break;
+      case 1: WalkEye(e, 0.0, 0.0, -walk); break;
+      case 2: WalkEye(e, walk, 0.0, 0.0); break;
+      case 3: WalkEye(e, -walk, 0.0, 0.0); break;
+      case 4: e->look.y += turn; break;
+      case 5: e->look.y -= turn; break;
+      case 6: e->look.x -= turn; break;
+      case 7: e->look.x += turn; break;
+      case 8: e->eye.y += walk; break;
+      case 9: e->eye.y -= walk; break;
+    }
+    // No running transition pulls the eye back.
+    e->eyeTarget = e->eye;
+    e->lookTarget = e->look;
+  }
+  return checkHost;
+}
+
+int HostChangedView(const HostView& mine, const HostView& host) {
+  if (mine.viewType != host.viewType) return 1;
+  for (int i = 0; i < 3; ++i)
+    if (mine.eyeAdjust[i] != host.eyeAdjust[i]) return 1;
+  if (mine.cockpitZoom != host.cockpitZoom) return 1;
+  for (int i = 0; i < 9; ++i)
+    if (mine.rotation[kRotationIndex[i]] != host.rotation[kRotationIndex[i]]) return 1;
+  return mine.spotHeading != host.spotHeading || mine.spotDistance != host.spotDistance ||
+         mine.spotHeight != host.spotHeight || mine.spotZoom != host.spotZoom || mine.byte45 != host.byte45 ||
+         mine.byte44 != host.byte44;
+}
+
+void TakeOverHostView(ViewEngine* e, const HostView& host) {
+  std::memcpy(&e->viewCopy, &host, sizeof(HostView));
+
+  float rows[9];
+  for (int i = 0; i < 9; ++i) rows[i] = host.rotation[kRotationIndex[i]];
+  HeadAngles a = MatrixToHeadAngles(rows);
+  a.heading += kDirectionStep * host.directionStep;
+
+  e->eye.x = (host.eyeAdjust[0] + host.eyeBase[0]) / kEyeScale;
+  e->eye.y = (host.eyeAdjust[1] + host.eyeBase[1]) / kEyeScale;
+  e->eye.z = (host.eyeAdjust[2] + host.eyeBase[2]) / kEyeScale;
+
+  // The host's change since the last write; the engine's offsets stay on top.
+  e->look.x += HostTurn(a.pitch, e->lookWritten.x);
+  e->look.y += HostTurn(a.heading, e->lookWritten.y);
+  e->look.z += HostTurn(0.0, e->lookWritten.z);
+
+  e->zoom = host.cockpitZoom / kZoomScale;
+
+  e->eyeTarget = e->eye;
+  e->lookTarget = e->look;
+  e->zoomTarget = e->zoom;
+
+  e->spotLook[1] = SignedTurn16(host.spotHeading) / kTurnScale * 360.0;
+  e->spotZoom = host.spotZoom / kZoomScale;
+  const Vec3 origin = {0.0, 0.0, 0.0};
+  const Vec3 q = {0.0, host.spotHeight / kEyeScale, host.spotDistance / kEyeScale};
+  e->spotLook[0] = LevelPitchTo(origin, q) * kRadToDeg;
+  e->spotDistance = Length(q);
+}
+
+}  // namespace
+
+int UpdateEyepoint(ViewEngine* engine, int checkHost) {
+  ViewEngine* e = engine;
+  const HostAddress view = FindActiveView(e);
+  if (view == 0) return 0;
+
+  int32_t type = 0;
+  HostRead(view + offsetof(HostView, viewType), &type, sizeof type);
+  e->viewType = type;
+  if (type == 1 || type == kViewTypeCockpit) e->inCockpit = 1;
+  if (type != kViewTypeCockpit && type != kViewTypeSpot) return 0;
+
+  for (HostVarSlot slot : kEyepointVars) RefreshHostVar(slot);
+  const double h = HostVarValue(kVarAltitude) * kFeetPerMetre -
+                   (HostVarValue(kVarGroundElevation) / 256.0) * kFeetPerMetre;
+
+  e->forwardSpeedNow = HostVarValue(kVarBodyVelocityZ) * kMetresPerFoot;
+  if (HostVarValue(kVarOverspeed) == 0.0) {
+    e->overspeedReference = 0.0;
+  } else if (e->overspeedReference == 0.0) {
+    // The speed at which the indication came on.
+    e->overspeedReference = e->forwardSpeedNow;
+  }
+
+  const double d = ElapsedStep(e->frameDt);
+  checkHost = WalkCockpit(e, checkHost, d);
+
+  HostView host;
+  if (!HostRead(view, &host, sizeof host)) return 0;
+  const int changed = checkHost && HostChangedView(e->viewCopy, host);
+
+  const double step = 2.0 * d;
+  ApproachValue(e->eye.x, e->eyeTarget.x, e->eyeRate.x, step);
+  ApproachValue(e->eye.y, e->eyeTarget.y, e->eyeRate.y, step);
+  ApproachValue(e->eye.z, e->eyeTarget.z, e->eyeRate.z, step);
+  SmoothAngle(e->look.x, e->lookTarget.x, e->lookRate.x, step);
+  SmoothAngle(e->look.y, e->lookTarget.y, e->lookRate.y, step);
+  SmoothAngle(e->look.z, e->lookTarget.z, e->lookRate.z, step);
+  ApproachValue(e->zoom, e->zoomTarget, e->zoomRate, step);
+
+  HeadEffectInputs in;
+  in.groundContact = HostVarValue(kVarGroundContact);
+  in.overspeed = HostVarValue(kVarOverspeed);
+  in.pitch = HostVarValue(kVarPitch);
+  in.bank = HostVarValue(kVarBank);
+  in.heading = HostVarValue(kVarHeading);
+  in.buffetSource = HostVarValue(kVarBuffetSource);
+  in.speed = HostVarValue(kVarSpeed);
+  ApplyHeadEffects(e, in, h);
+
+  // With the mouse off in the spot view the engine only mirrors the host.
+  if (changed || (type == kViewTypeSpot && !e->useMouseInSpot)) TakeOverHostView(e, host);
+
+  const double p = FiniteOrZero(e->look.x + e->latencyOffset.x + e->turbOffset.x + e->overspeedOffset.x);
+  const double hd = FiniteOrZero(e->look.y + e->latencyOffset.y + e->turbOffset.y + e->overspeedOffset.y);
+  const double b = FiniteOrZero(e->look.z + e->latencyOffset.z + e->turbOffset.z + e->overspeedOffset.z);
+  const Matrix4 m = MultiplyMatrix(MultiplyMatrix(RotationMatrixY(hd * kDegToRad), RotationMatrixX(p * kDegToRad)),
+                                   RotationMatrixZ(b * kDegToRad));
+
+  int16_t adjust[3];
+  adjust[0] = ToInt16(e->eye.x * kEyeScale - host.eyeBase[0]);
+  adjust[1] = ToInt16(e->eye.y * kEyeScale - host.eyeBase[1]);
+  adjust[2] = ToInt16(e->eye.z * kEyeScale - host.eyeBase[2]);
+
+  Vec3 spot = {0.0, 0.0, e->spotDistance};
+  RotateX(spot, e->spotLook[0] * kDegToRad);
+
+  HostView& out = e->viewCopy;
+  if (type != kViewTypeSpot) {
+    out.directionStep = 0;
+    for (int i = 0; i < 9; ++i) out.rotation[kRotationIndex[i]] = m.m[kRotationIndex[i]];
+    for (int i = 0; i < 3; ++i) out.eyeAdjust[i] = adjust[i];
+    out.cockpitZoom = ToInt16(e->zoom * kZoomScale);
+    out.viewHeading = ToTurn16(e->look.y / 360.0 * kTurnScale);
+  }
+  out.hostField28 = host.hostField28;
+  if (type == kViewTypeSpot && e->useMouseInSpot) {
+    out.spotHeading = ToTurn16((e->spotLook[1] + e->spotTurbOffset.x) / 360.0 * kTurnScale);
+    out.spotZoom = ToInt16(e->spotZoom * kZoomScale);
+    out.spotDistance = ToInt32(std::fabs(spot.z) * kEyeScale);
+    out.spotHeight = ToInt32((spot.y + e->spotTurbOffset.y) * kEyeScale);
+  }
+  HostWrite(view, &e->viewCopy, sizeof(HostView));
+
+  e->attitudeDelta.x = e->attitude.x - e->attitudePrev.x;
+  e->attitudeDelta.y = e->attitude.y - e->attitudePrev.y;
+  e->attitudeDelta.z = e->attitude.z - e->attitudePrev.z;
+  e->lookWritten = e->look;
+  e->attitudePrev = e->attitude;
+  return 1;
+}
+
+void StartViewTransition(ViewEngine* engine) {
+  ViewEngine* e = engine;
+  e->look.x = NormalizeDegrees(e->look.x);
+  e->look.y = NormalizeDegrees(e->look.y);
+  e->look.z = NormalizeDegrees(e->look.z);
+  e->lookTarget.x = NormalizeDegrees(e->lookTarget.x);
+  e->lookTarget.y = NormalizeDegrees(e->lookTarget.y);
+  e->lookTarget.z = NormalizeDegrees(e->lookTarget.z);
+
+  // Every component covers its distance in the same 0.5 s.
+  e->eyeRate.x = std::fabs(e->eyeTarget.x - e->eye.x);
+  e->eyeRate.y = std::fabs(e->eyeTarget.y - e->eye.y);
+  e->eyeRate.z = std::fabs(e->eyeTarget.z - e->eye.z);
+  e->lookRate.x = std::fabs(AngleDifference(e->lookTarget.x, e->look.x));
+  e->lookRate.y = std::fabs(AngleDifference(e->lookTarget.y, e->look.y));
+  e->lookRate.z = std::fabs(AngleDifference(e->lookTarget.z, e->look.z));
+  e->zoomRate = std::fabs(e->zoomTarget - e->zoom);
+
+  UpdateEyepoint(e, 0);
+}

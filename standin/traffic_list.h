@@ -1,0 +1,32 @@
+// The AI aircraft list that the stand-in hands to its traffic container.
+#pragma once
+#include <cstdint>
+
+// How an entry misbehaves towards the module's traffic reader.
+enum TrafficFault {
+  kTrafficFine = 0,
+  kTrafficNullObject = 1,   // get returns null
+  kTrafficNullTable = 2,    // the object's function table is null
+  kTrafficNullEntry = 3,    // the table's entry +0x10 is null
+  kTrafficNullResult = 4,   // entry +0x10 returns null
+  kTrafficNullData = 5      // the result's +0x28 is null
+};
+
+const int kTrafficNameSize = 64;
+const int kTrafficCapacity = 600;
+
+struct TrafficSpec {
+  char name[kTrafficNameSize];
+  double latitude;   // data +0x192
+  double longitude;  // data +0x19A
+  double altitude;   // data +0x1A2
+  double value3BA;   // data +0x3BA
+  double value534;   // data +0x534
+  int32_t excluded;  // data +0x40
+  int32_t id;        // object +4
+  int32_t fault;     // TrafficFault
+};
+
+// Exports of acontain.dll besides Linkage.
+typedef int (*SetTrafficListFn)(const TrafficSpec* list, int count);
+typedef void (*GetTrafficCallsFn)(int* countCalls, int* getCalls);

@@ -1,0 +1,532 @@
+#include "engine/eyepoint.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "core/host_vars.h"
+#include "core/random.h"
+#include "engine/host_access.h"
+#include "engine/view_engine.h"
+#include "engine/view_math.h"
+#include "fake/fake_platform.h"
+#include "host/import_table.h"
+#include "math/vec3.h"
+
+namespace {
+
+// Panel values served by the fake lookup, by identifier, and the order asked.
+std::map<int, double> g_values;
+std::vector<int> g_asked;
+
+// One view window in fake host memory behind a view manager at the host's
+// fixed address, and a panel table whose lookup serves g_values.
+struct FakeCockpit {
+  HostAddress view = 0;
+  HostAddress layoutMode = 0x47D0BC;
+  ViewEngine* e = nullptr;
+
+  explicit FakeCockpit(int32_t type) {
+    FakeReset();
+    ResetHostVars();
+    g_values.clear();
+    g_asked.clear();
+    FakeHostMap(0x47D000, 0x200);
+    const HostAddress manager = FakeHostAlloc(0x50);
+    FakeHostPut<uint32_t>(0x47D0B4, manager);
+    FakeHostPut<int32_t>(layoutMode, 3);
+    const HostAddress list = FakeHostAlloc(4);
+    const HostAddress window = FakeHostAlloc(0x20);
+    view = FakeHostAlloc(sizeof(HostView));
+    FakeHostPut<uint32_t>(manager + 0x20, list);
+    FakeHostPut<int32_t>(manager + 0x28, 1);
+    FakeHostPut<uint32_t>(list, window);
+    FakeHostPut<uint32_t>(window + 0x18, view);
+
+    HostView v;
+    std::memset(&v, 0, sizeof v);
+    v.viewType = type;
+    SetRotation(v, 0.0, 0.0);
+    v.cockpitZoom = 64;
+    v.spotZoom = 64;
+    Put(v);
+
+    const HostAddress table = FakeHostAlloc(0x100);
+    const HostAddress lookup = FakeHostLookupFunction([](HostVar* var) {
+      g_asked.push_back(var->id);
+      auto it = g_values.find(var->id);
+      var->value = it == g_values.end() ? 0.0 : it->second;
+    });
+    FakeHostPut<uint32_t>(table + kPanelLookupEntryOffset, lookup);
+    ImportTable[1] = table;
+
+    static ViewEngine engine;
+    std::memset(&engine, 0, sizeof engine);
+    e = &engine;
+    RefreshHostModules(e);  // stores the view manager; there is no module list
+    SetRandomState(1);
+  }
+  ~FakeCockpit() { ImportTable[1] = 0; }
+
+  HostView Get() const { return FakeHostGet<HostView>(view); }
+  void Put(const HostView& v) const { FakeHostPut<HostView>(view, v); }
+
+  // The host's rotation for a head heading and pitch in degrees.
+  static void SetRotation(HostView& v, double heading, double pitch) {
+    const Matrix4 m = MultiplyMatrix(RotationMatrixY(heading * kDegToRad), RotationMatrixX(pitch * kDegToRad));
+    for (int i = 0; i < 16; ++i) v.rotation[i] = m.m[i];
+  }
+};
+
+HeadAngles WrittenAngles(const HostView& v) {
+  const float rows[9] = {v.rotation[0], v.rotation[1], v.rotation[2], v.rotation[4], v.rotation[5],
+                         v.rotation[6], v.rotation[8], v.rotation[9], v.rotation[10]};
+  return MatrixToHeadAngles(rows);
+}
+
+}  // namespace
+
+TEST(UpdateEyepoint, UpdatesOnlyCockpitAndSpotViews) {
+  struct Case {
+    int32_t type;
+    int result;
+    int inCockpit;
+  };
+  const Case cases[] = {{1, 0, 1}, {2, 1, 1}, {3, 0, 0}, {4, 1, 0}, {1250, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    FakeCockpit f(c.type);
+    f.e->frameDt = 0.02;
+    const HostView before = f.Get();
+    EXPECT_EQ(c.result, UpdateEyepoint(f.e, 1));
+    EXPECT_EQ(c.inCockpit, f.e->inCockpit);
+    EXPECT_EQ(c.type, f.e->viewType);
+    if (c.result) {
+      EXPECT_EQ(10u, g_asked.size());
+    } else {
+      EXPECT_TRUE(g_asked.empty());
+      const HostView after = f.Get();
+      EXPECT_EQ(0, std::memcmp(&before, &after, sizeof before));
+    }
+  }
+
+  // No active view: nothing but the result.
+  FakeCockpit f(2);
+  FakeHostPut<int32_t>(f.layoutMode, 6);
+  f.e->viewType = 77;
+  EXPECT_EQ(0, UpdateEyepoint(f.e, 1));
+  EXPECT_EQ(77, f.e->viewType);
+  EXPECT_EQ(0, f.e->inCockpit);
+}
+
+TEST(UpdateEyepoint, ReadsTheHostVariablesInItsOrderIntoTheEffects) {
+  FakeCockpit f(2);
+  f.e->frameDt = 0.02;
+  f.e->buffetTurbRate = 1.0;
+  g_values[60] = 0.0;
+  g_values[349] = 0.2 * 32768;
+  g_values[68] = 1.0;
+  g_values[551] = 100.0;
+  ASSERT_EQ(1, UpdateEyepoint(f.e, 1));
+  const std::vector<int> order = {77, 79, 86, 60, 832, 349, 73, 2, 551, 68};
+  EXPECT_EQ(order, g_asked);
+  EXPECT_EQ(1.0, f.e->buffetLevel);
+  EXPECT_DOUBLE_EQ(30.48, f.e->forwardSpeedNow);
+  EXPECT_DOUBLE_EQ(30.48, f.e->overspeedReference);
+
+  // The reference keeps the speed at which the indication came on.
+  g_values[551] = 200.0;
+  g_values[349] = 0.3 * 32768;
+  f.e->turbTimer = 0.0;
+  UpdateEyepoint(f.e, 1);
+  EXPECT_DOUBLE_EQ(60.96, f.e->forwardSpeedNow);
+  EXPECT_DOUBLE_EQ(30.48, f.e->overspeedReference);
+  EXPECT_EQ(0.0, f.e->buffetLevel);
+  g_values[68] = 0.0;
+  UpdateEyepoint(f.e, 1);
+  EXPECT_EQ(0.0, f.e->overspeedReference);
+}
+
+TEST(UpdateEyepoint, HeightAboveGroundAndAttitudeReachTheLatency) {
+  struct Case {
+    double altitude;   // 73, metres
+    double ground;     // 2, metres x 256
+    double perUpdate;  // heading latency of one 1-degree change
+  };
+  const Case cases[] = {
+      {1000.0, 0.0, 3.0},
+      {1.0, 0.0, 0.6},            // 3.3 ft
+      {101.0, 100.0 * 256, 0.6},  // 3.3 ft above high ground
+      {102.0, 100.0 * 256, 3.0},  // 6.6 ft
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.altitude);
+    FakeCockpit f(2);
+    f.e->frameDt = 0.02;
+    f.e->latencyRate = 1.0;
+    g_values[73] = c.altitude;
+    g_values[2] = c.ground;
+    g_values[77] = 5.0;
+    g_values[79] = -3.0;
+    g_values[86] = 200.0;
+    UpdateEyepoint(f.e, 1);
+    EXPECT_EQ(5.0, f.e->attitudePrev.x);
+    EXPECT_EQ(200.0, f.e->attitudePrev.y);
+    EXPECT_EQ(-3.0, f.e->attitudePrev.z);
+    g_values[86] = 201.0;
+    UpdateEyepoint(f.e, 1);
+    EXPECT_NEAR(c.perUpdate, f.e->latencyOffset.y, 1e-9);
+    EXPECT_DOUBLE_EQ(1.0, f.e->attitudeDelta.y);
+    EXPECT_EQ(0.0, f.e->attitudeDelta.x);
+  }
+}
+
+TEST(UpdateEyepoint, FirstUpdateTakesTheHostViewOver) {
+  struct Case {
+    int32_t directionStep;
+    double heading;
+    uint16_t writtenHeading;  // +0x90
+  };
+  // A level host matrix reads back as 1e-8 degrees right of ahead (the
+  // radian-to-degree factor), so -45 becomes -44.99999999: -8191 in 16 bits.
+  const Case cases[] = {
+      {0, 0.0, 0},
+      {2, 90.0, 16384},
+      {3, 135.0, 24576},
+      {-1, -45.0, 57345},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directionStep);
+    FakeCockpit f(2);
+    f.e->frameDt = 0.02;
+    HostView v = f.Get();
+    v.directionStep = c.directionStep;
+    v.eyeBase[0] = 10;
+    v.eyeBase[1] = 20;
+    v.eyeBase[2] = 30;
+    v.eyeAdjust[0] = 256;
+    v.eyeAdjust[1] = -512;
+    v.eyeAdjust[2] = 0;
+    v.cockpitZoom = 128;
+    v.hostField28 = 77;
+    f.Put(v);
+    ASSERT_EQ(1, UpdateEyepoint(f.e, 1));
+
+    EXPECT_DOUBLE_EQ(266.0 / 256, f.e->eye.x);
+    EXPECT_DOUBLE_EQ(-492.0 / 256, f.e->eye.y);
+    EXPECT_DOUBLE_EQ(30.0 / 256, f.e->eye.z);
+    EXPECT_NEAR(0.0, f.e->look.x, 1e-6);
+    EXPECT_NEAR(c.heading, f.e->look.y, 1e-6);
+    EXPECT_EQ(2.0, f.e->zoom);
+    EXPECT_EQ(f.e->look.y, f.e->lookTarget.y);
+    EXPECT_EQ(f.e->eye.x, f.e->eyeTarget.x);
+    EXPECT_EQ(2.0, f.e->zoomTarget);
+
+    const HostView w = f.Get();
+    EXPECT_EQ(0, w.directionStep);
+    EXPECT_EQ(c.writtenHeading, w.viewHeading);
+    EXPECT_NEAR(0.0, AngleDifference(WrittenAngles(w).heading, c.heading), 1e-4);
+    EXPECT_EQ(256, w.eyeAdjust[0]);
+    EXPECT_EQ(-512, w.eyeAdjust[1]);
+    EXPECT_EQ(0, w.eyeAdjust[2]);
+    EXPECT_EQ(128, w.cockpitZoom);
+    EXPECT_EQ(77, w.hostField28);
+    EXPECT_EQ(2, w.viewType);
+    EXPECT_EQ(0, std::memcmp(&w, &f.e->viewCopy, sizeof w));
+  }
+}
+
+TEST(UpdateEyepoint, CarriesTheUsersChangeOverWithTheOffsetsOnTop) {
+  FakeCockpit f(2);
+  f.e->frameDt = 0.02;
+  UpdateEyepoint(f.e, 1);
+  EXPECT_NEAR(0.0, f.e->look.y, 1e-6);
+
+  // The engine's own write is not a change.
+  f.e->latencyOffset.y = 10.0;
+  UpdateEyepoint(f.e, 1);
+  EXPECT_NEAR(0.0, f.e->look.y, 1e-6);
+  EXPECT_NEAR(9.0, WrittenAngles(f.Get()).heading, 1e-4);
+
+  // The user turns the host's view to 30 degrees and pitches it 10 down.
+  HostView v = f.Get();
+  FakeCockpit::SetRotation(v, 30.0, 10.0);
+  v.hostField28 = 1234;
+  f.Put(v);
+  UpdateEyepoint(f.e, 1);
+  EXPECT_NEAR(30.0, f.e->look.y, 1e-4);
+  EXPECT_NEAR(10.0, f.e->look.x, 1e-4);
+  EXPECT_EQ(f.e->look.y, f.e->lookTarget.y);
+  const HostView w = f.Get();
+  const HeadAngles written = WrittenAngles(w);
+  EXPECT_NEAR(30.0 + 8.1, written.heading, 1e-3);  // latency decayed once more
+  EXPECT_EQ(5461, w.viewHeading);                  // the bare head heading
+  EXPECT_EQ(1234, w.hostField28);
+
+  // +0x28 follows the host without being a change.
+  v = f.Get();
+  v.hostField28 = 99;
+  f.Put(v);
+  UpdateEyepoint(f.e, 1);
+  EXPECT_EQ(99, f.Get().hostField28);
+  EXPECT_NEAR(30.0, f.e->look.y, 1e-4);
+}
+
+TEST(UpdateEyepoint, EveryComparedFieldIsAChange) {
+  struct Case {
+    const char* what;
+    void (*edit)(HostView&);
+  };
+  const Case cases[] = {
+      {"eye x", [](HostView& v) { v.eyeAdjust[0] = static_cast<int16_t>(v.eyeAdjust[0] + 1); }},
+      {"eye z", [](HostView& v) { v.eyeAdjust[2] = static_cast<int16_t>(v.eyeAdjust[2] + 1); }},
+      {"zoom", [](HostView& v) { v.cockpitZoom = 100; }},
+      {"rotation float", [](HostView& v) { v.rotation[9] = std::nextafter(v.rotation[9], 1.0f); }},
+      {"spot heading", [](HostView& v) { v.spotHeading = 5; }},
+      {"spot distance", [](HostView& v) { v.spotDistance = 5; }},
+      {"spot height", [](HostView& v) { v.spotHeight = 5; }},
+      {"spot zoom", [](HostView& v) { v.spotZoom = 5; }},
+      {"byte 0x44", [](HostView& v) { v.byte44 = 5; }},
+      {"byte 0x45", [](HostView& v) { v.byte45 = 5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeCockpit f(2);
+    f.e->frameDt = 0.02;
+    UpdateEyepoint(f.e, 1);
+    // The engine's offset is in what it writes; a take-over folds it into look.
+    f.e->latencyOffset.y = 10.0;
+    UpdateEyepoint(f.e, 1);
+    ASSERT_NEAR(0.0, f.e->look.y, 1e-6);
+    HostView v = f.Get();
+    c.edit(v);
+    f.Put(v);
+    UpdateEyepoint(f.e, 1);
+    EXPECT_NEAR(9.0, f.e->look.y, 1e-3);
+  }
+}
+
+TEST(UpdateEyepoint, PilotCommandsWalkTheEyeAndTurnTheHead) {
+  struct Case {
+    const char* what;
+    int ViewEngine::*flag;
+    double heading;
+    Vec3 eyeMove;
+    double pitchMove;
+    double headingMove;
+  };
+  const Case cases[] = {
+      {"forward at 90", &ViewEngine::moveForward, 90.0, {1.0, 0.0, 0.0}, 0.0, 0.0},
+      {"forward at 0", &ViewEngine::moveForward, 0.0, {0.0, 0.0, 1.0}, 0.0, 0.0},
+      {"backward at 90", &ViewEngine::moveBackward, 90.0, {-1.0, 0.0, 0.0}, 0.0, 0.0},
+      {"step right at 0", &ViewEngine::stepRight, 0.0, {1.0, 0.0, 0.0}, 0.0, 0.0},
+      {"step right at 90", &ViewEngine::stepRight, 90.0, {0.0, 0.0, -1.0}, 0.0, 0.0},
+      {"step left at 0", &ViewEngine::stepLeft, 0.0, {-1.0, 0.0, 0.0}, 0.0, 0.0},
+      {"up", &ViewEngine::moveUp, 45.0, {0.0, 1.0, 0.0}, 0.0, 0.0},
+      {"down", &ViewEngine::moveDown, 45.0, {0.0, -1.0, 0.0}, 0.0, 0.0},
+      {"head right", &ViewEngine::headRight, 0.0, {0.0, 0.0, 0.0}, 0.0, 35.0},
+      {"head left", &ViewEngine::headLeft, 0.0, {0.0, 0.0, 0.0}, 0.0, -35.0},
+      {"head up", &ViewEngine::headUp, 0.0, {0.0, 0.0, 0.0}, -35.0, 0.0},
+      {"head down", &ViewEngine::headDown, 0.0, {0.0, 0.0, 0.0}, 35.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeCockpit f(2);
+    f.e->frameDt = 0.02;
+    UpdateEyepoint(f.e, 1);
+    f.e->look.y = c.heading;
+    f.e->lookTarget.y = c.heading;
+    const Vec3 eye0 = f.e->eye;
+    const Vec3 look0 = f.e->look;
+
+    f.e->*c.flag = 1;
+    f.e->frameDt = 0.125;
+    for (int i = 0; i < 8; ++i) {
+      // A host change while a command is held is not taken over.
+      HostView v = f.Get();
+      v.cockpitZoom = 200;
+      f.Put(v);
+      ASSERT_EQ(1, UpdateEyepoint(f.e, 1));
+    }
+    EXPECT_NEAR(eye0.x + c.eyeMove.x, f.e->eye.x, 1e-9);
+    EXPECT_NEAR(eye0.y + c.eyeMove.y, f.e->eye.y, 1e-9);
+    EXPECT_NEAR(eye0.z + c.eyeMove.z, f.e->eye.z, 1e-9);
+    EXPECT_NEAR(look0.x + c.pitchMove, f.e->look.x, 1e-9);
+    EXPECT_NEAR(look0.y + c.headingMove, f.e->look.y, 1e-9);
+    EXPECT_EQ(f.e->eye.x, f.e->eyeTarget.x);
+    EXPECT_EQ(f.e->eye.y, f.e->eyeTarget.y);
+    EXPECT_EQ(f.e->eye.z, f.e->eyeTarget.z);
+    EXPECT_EQ(f.e->look.x, f.e->lookTarget.x);
+    EXPECT_EQ(f.e->look.y, f.e->lookTarget.y);
+    EXPECT_EQ(1.0, f.e->zoom);
+    EXPECT_EQ(64, f.Get().cockpitZoom);
+  }
+}
+
+TEST(UpdateEyepoint, HeadTurnsUnfoldedUntilATransitionFoldsIt) {
+  FakeCockpit f(2);
+  f.e->frameDt = 0.02;
+  UpdateEyepoint(f.e, 1);
+  f.e->look.y = 350.0;
+  f.e->lookTarget.y = 350.0;
+  f.e->headRight = 1;
+  f.e->frameDt = 0.25;
+  for (int i = 0; i < 4; ++i) UpdateEyepoint(f.e, 1);
+  EXPECT_NEAR(385.0, f.e->look.y, 1e-9);
+  f.e->headRight = 0;
+  StartViewTransition(f.e);
+  EXPECT_NEAR(25.0, f.e->look.y, 1e-9);
+  EXPECT_NEAR(25.0, f.e->lookTarget.y, 1e-9);
+  EXPECT_EQ(0.0, f.e->lookRate.y);
+}
+
+TEST(UpdateEyepoint, WritesTheSpotCameraWhenTheMouseOwnsIt) {
+  struct Case {
+    double distance;
+    double pitch;
+    double heading;
+    double zoom;
+    int32_t writtenDistance;
+    int32_t writtenHeight;
+    uint16_t writtenHeading;
+    int16_t writtenZoom;
+  };
+  const double c30 = std::cos(30.0 * kDegToRad), s30 = std::sin(30.0 * kDegToRad);
+  const Case cases[] = {
+      {150.0, 0.0, 0.0, 1.0, 38400, 0, 0, 64},
+      {150.0, 30.0, 90.0, 2.0, static_cast<int32_t>(150.0 * c30 * 256), static_cast<int32_t>(-150.0 * s30 * 256),
+       16384, 128},
+      {150.0, -30.0, -90.0, 0.5, static_cast<int32_t>(150.0 * c30 * 256), static_cast<int32_t>(150.0 * s30 * 256),
+       49152, 32},
+      {20.0, 120.0, 450.0, 16.0, static_cast<int32_t>(20.0 * 0.5 * 256), static_cast<int32_t>(-20.0 * std::sin(120.0 * kDegToRad) * 256),
+       16384, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pitch);
+    FakeCockpit f(4);
+    f.e->frameDt = 0.02;
+    f.e->useMouseInSpot = 1;
+    HostView v = f.Get();
+    v.directionStep = 3;
+    f.Put(v);
+    UpdateEyepoint(f.e, 1);
+    f.e->spotDistance = c.distance;
+    f.e->spotLook[0] = c.pitch;
+    f.e->spotLook[1] = c.heading;
+    f.e->spotZoom = c.zoom;
+    ASSERT_EQ(1, UpdateEyepoint(f.e, 0));
+    const HostView w = f.Get();
+    EXPECT_NEAR(c.writtenDistance, w.spotDistance, 1);
+    EXPECT_NEAR(c.writtenHeight, w.spotHeight, 1);
+    EXPECT_EQ(c.writtenHeading, w.spotHeading);
+    EXPECT_EQ(c.writtenZoom, w.spotZoom);
+    // The cockpit fields are the host's in the spot view.
+    EXPECT_EQ(3, w.directionStep);
+    EXPECT_EQ(4, w.viewType);
+  }
+}
+
+TEST(UpdateEyepoint, SpotCameraAddsItsTurbulence) {
+  FakeCockpit f(4);
+  f.e->frameDt = 0.25;
+  f.e->useMouseInSpot = 1;
+  f.e->spotTurbRate = 1.0;
+  g_values[832] = 100.0;
+  UpdateEyepoint(f.e, 1);
+  f.e->spotDistance = 100.0;
+  f.e->spotLook[0] = 0.0;
+  f.e->spotLook[1] = 90.0;
+  UpdateEyepoint(f.e, 0);
+  UpdateEyepoint(f.e, 0);
+  ASSERT_NE(0.0, f.e->spotTurbOffset.x);
+  ASSERT_NE(0.0, f.e->spotTurbOffset.y);
+  const HostView w = f.Get();
+  EXPECT_EQ(static_cast<int32_t>(f.e->spotTurbOffset.y * 256), w.spotHeight);
+  EXPECT_EQ(static_cast<uint16_t>(static_cast<int32_t>((90.0 + f.e->spotTurbOffset.x) / 360.0 * 65536)),
+            w.spotHeading);
+  EXPECT_EQ(25600, w.spotDistance);
+}
+
+TEST(UpdateEyepoint, SpotViewIsMirroredWhileTheMouseDoesNotOwnIt) {
+  FakeCockpit f(4);
+  f.e->frameDt = 0.02;
+  f.e->spotTurbRate = 1.0;
+  g_values[832] = 100.0;
+  for (int i = 0; i < 3; ++i) {
+    HostView v = f.Get();
+    v.spotDistance = (100 + i) * 256;
+    v.spotHeight = 100 * 256;
+    v.spotHeading = 16384;
+    v.spotZoom = 128;
+    f.Put(v);
+    ASSERT_EQ(1, UpdateEyepoint(f.e, 0));
+    EXPECT_EQ(0, std::memcmp(&v, &f.e->viewCopy, sizeof v));
+    const HostView w = f.Get();
+    EXPECT_EQ(0, std::memcmp(&v, &w, sizeof v));
+    EXPECT_NEAR(std::sqrt(100.0 * 100.0 + (100.0 + i) * (100.0 + i)), f.e->spotDistance, 1e-9);
+    EXPECT_NEAR(90.0, f.e->spotLook[1], 1e-9);
+    EXPECT_EQ(2.0, f.e->spotZoom);
+    // Up and ahead: the elevation comes back as a negative pitch.
+    EXPECT_NEAR(-std::atan2(100.0, 100.0 + i) * kRadToDeg, f.e->spotLook[0], 1e-6);
+  }
+}
+
+TEST(StartViewTransition, ArrivesInHalfASecondOnEveryComponentAtOnce) {
+  FakeCockpit f(2);
+  FakeSetTimeMs(1000);
+  StepViewEngine(f.e);
+  FakeSetTimeMs(1125);
+  StepViewEngine(f.e);
+  ASSERT_EQ(1.0, f.e->zoom);
+  const Vec3 eye0 = f.e->eye;
+
+  f.e->zoomTarget = 2.0;
+  f.e->eyeTarget = Vec3{eye0.x + 1.0, eye0.y - 0.5, eye0.z + 2.0};
+  f.e->lookTarget = Vec3{10.0, 90.0, -20.0};
+  StartViewTransition(f.e);
+  EXPECT_EQ(1.25, f.e->zoom);
+  EXPECT_DOUBLE_EQ(1.0, f.e->eyeRate.x);
+  EXPECT_DOUBLE_EQ(20.0, f.e->lookRate.z);
+  EXPECT_EQ(340.0, f.e->lookTarget.z);  // folded
+  const double expectedZoom[] = {1.5, 1.75, 2.0};
+  for (int i = 0; i < 3; ++i) {
+    FakeSetTimeMs(1250 + 125 * i);
+    StepViewEngine(f.e);
+    EXPECT_EQ(expectedZoom[i], f.e->zoom) << "frame " << i;
+    const int arrived = i == 2;
+    EXPECT_EQ(arrived, f.e->eye.x == f.e->eyeTarget.x) << "frame " << i;
+    EXPECT_EQ(arrived, f.e->eye.y == f.e->eyeTarget.y) << "frame " << i;
+    EXPECT_EQ(arrived, f.e->eye.z == f.e->eyeTarget.z) << "frame " << i;
+    EXPECT_EQ(arrived, AngleDifference(f.e->lookTarget.x, f.e->look.x) == 0.0) << "frame " << i;
+    EXPECT_EQ(arrived, AngleDifference(f.e->lookTarget.y, f.e->look.y) == 0.0) << "frame " << i;
+    EXPECT_EQ(arrived, AngleDifference(f.e->lookTarget.z, f.e->look.z) == 0.0) << "frame " << i;
+  }
+  EXPECT_EQ(128, f.Get().cockpitZoom);
+  EXPECT_EQ(16384, f.Get().viewHeading);
+  EXPECT_NEAR(90.0, WrittenAngles(f.Get()).heading, 1e-3);
+}
+
+TEST(StartViewTransition, TargetsEqualToTheViewMoveNothing) {
+  FakeCockpit f(2);
+  f.e->frameDt = 0.02;
+  UpdateEyepoint(f.e, 1);
+  f.e->eyeRate = Vec3{5.0, 5.0, 5.0};
+  f.e->lookRate = Vec3{5.0, 5.0, 5.0};
+  f.e->zoomRate = 5.0;
+  f.e->eye = f.e->eyeTarget = Vec3{0.5, 0.25, -1.0};
+  f.e->look = f.e->lookTarget = Vec3{10.0, 370.0, -5.0};
+  f.e->zoom = f.e->zoomTarget = 1.5;
+  StartViewTransition(f.e);
+  EXPECT_EQ(0.0, f.e->eyeRate.x + f.e->eyeRate.y + f.e->eyeRate.z);
+  EXPECT_EQ(0.0, f.e->lookRate.x + f.e->lookRate.y + f.e->lookRate.z);
+  EXPECT_EQ(0.0, f.e->zoomRate);
+  EXPECT_EQ(0.5, f.e->eye.x);
+  EXPECT_EQ(-1.0, f.e->eye.z);
+  EXPECT_EQ(10.0, f.e->look.x);
+  EXPECT_EQ(10.0, f.e->look.y);
+  EXPECT_EQ(355.0, f.e->look.z);
+  EXPECT_EQ(1.5, f.e->zoom);
+}

@@ -1,0 +1,241 @@
+#include "engine/view_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "core/host_vars.h"
+#include "core/random.h"
+#include "engine/eyepoint.h"
+#include "engine/host_access.h"
+#include "engine/view_math.h"
+#include "fake/fake_platform.h"
+#include "host/import_table.h"
+#include "math/vec3.h"
+
+namespace {
+
+std::map<int, double> g_panel;
+
+// One view window behind the host's view manager, and a panel lookup that
+// serves g_panel by identifier.
+struct FakeViews {
+  HostAddress manager = 0;
+  HostAddress view = 0;
+  ViewEngine* e = nullptr;
+
+  explicit FakeViews(int32_t type) {
+    FakeReset();
+    ResetHostVars();
+    g_panel.clear();
+    FakeHostMap(0x47D000, 0x200);
+    manager = FakeHostAlloc(0x50);
+    FakeHostPut<uint32_t>(0x47D0B4, manager);
+    FakeHostPut<int32_t>(0x47D0BC, 3);
+    const HostAddress list = FakeHostAlloc(4);
+    const HostAddress window = FakeHostAlloc(0x20);
+    view = FakeHostAlloc(sizeof(HostView));
+    FakeHostPut<uint32_t>(manager + 0x20, list);
+    FakeHostPut<int32_t>(manager + 0x28, 1);
+    FakeHostPut<uint32_t>(list, window);
+    FakeHostPut<uint32_t>(window + 0x18, view);
+    HostView v;
+    std::memset(&v, 0, sizeof v);
+    v.viewType = type;
+    v.rotation[0] = v.rotation[5] = v.rotation[10] = v.rotation[15] = 1.0f;
+    v.cockpitZoom = 64;
+    v.spotZoom = 64;
+    FakeHostPut<HostView>(view, v);
+
+    const HostAddress table = FakeHostAlloc(0x100);
+    const HostAddress lookup = FakeHostLookupFunction([](HostVar* var) {
+      auto it = g_panel.find(var->id);
+      var->value = it == g_panel.end() ? 0.0 : it->second;
+    });
+    FakeHostPut<uint32_t>(table + kPanelLookupEntryOffset, lookup);
+    ImportTable[1] = table;
+
+    static ViewEngine engine;
+    std::memset(&engine, 0, sizeof engine);
+    e = &engine;
+    SetRandomState(1);
+  }
+  ~FakeViews() { ImportTable[1] = 0; }
+
+  HostView Get() const { return FakeHostGet<HostView>(view); }
+};
+
+bool AllFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+TEST(StepViewEngine, MeasuresTheFrameAndStepsTheEyepoint) {
+  struct Case {
+    int32_t type;
+    int inCockpit;
+  };
+  const Case cases[] = {{2, 1}, {1, 1}, {4, 0}, {7, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    FakeViews f(c.type);
+    FakeHostPut<int32_t>(f.view + 0x24, 2);
+    f.e->inCockpit = 1;
+    FakeSetTimeMs(1500);
+    EXPECT_EQ(1, StepViewEngine(f.e));
+    EXPECT_EQ(f.manager, f.e->viewManager);
+    EXPECT_EQ(0x47D0BCu, f.e->viewLayoutModeAddress);
+    EXPECT_EQ(1.5, f.e->frameDt);  // the first frame counts from 0
+    EXPECT_EQ(1.5, f.e->lastTime);
+    EXPECT_EQ(c.inCockpit, f.e->inCockpit);
+    // Only the cockpit view gets the direction step written back as 0.
+    EXPECT_EQ(c.type == 2 ? 0 : 2, f.Get().directionStep);
+
+    FakeSetTimeMs(1750);
+    StepViewEngine(f.e);
+    EXPECT_EQ(0.25, f.e->frameDt);
+    EXPECT_EQ(1.75, f.e->lastTime);
+  }
+
+  // No view at all: the frame is measured and the cockpit flag cleared.
+  FakeViews f(2);
+  FakeHostPut<int32_t>(0x47D0BC, 6);
+  f.e->inCockpit = 1;
+  f.e->lastTime = 10.0;
+  FakeSetTimeMs(10100);
+  EXPECT_EQ(1, StepViewEngine(f.e));
+  EXPECT_EQ(0, f.e->inCockpit);
+  EXPECT_NEAR(0.1, f.e->frameDt, 1e-12);
+}
+
+TEST(SelectCockpitView, TurnsTheActiveViewIntoTheVirtualCockpit) {
+  struct Case {
+    int32_t type;
+    int layout;
+    int result;
+    int32_t after;
+  };
+  const Case cases[] = {
+      {1250, 3, 1, 2}, {4, 3, 1, 2}, {2, 3, 1, 2}, {1, 3, 1, 2}, {7, 3, 0, 7}, {4, 6, 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    FakeViews f(c.type);
+    FakeHostPut<int32_t>(0x47D0BC, c.layout);
+    RefreshHostModules(f.e);
+    const HostView before = f.Get();
+    EXPECT_EQ(c.result, SelectCockpitView(f.e));
+    HostView after = f.Get();
+    EXPECT_EQ(c.after, after.viewType);
+    after.viewType = before.viewType;
+    EXPECT_EQ(0, std::memcmp(&before, &after, sizeof before));
+  }
+
+  // Before the first frame the engine knows no view manager.
+  FakeViews f(1250);
+  EXPECT_EQ(0, SelectCockpitView(f.e));
+  EXPECT_EQ(1250, f.Get().viewType);
+}
+
+TEST(StepViewEngine, LongPauseOrClockWrapWritesOnlyFiniteBoundedValues) {
+  FakeViews f(2);
+  f.e->latencyRate = 1.0;
+  f.e->groundTurbRate = 1.0;
+  f.e->buffetTurbRate = 1.0;
+  f.e->spotTurbRate = 1.0;
+  f.e->overspeedTurbRate = 1.0;
+  g_panel[60] = 1.0;
+  g_panel[832] = 60.0;
+  g_panel[68] = 1.0;
+  g_panel[551] = 100.0;
+  g_panel[73] = 1000.0;
+  FakeSetTimeMs(1000);
+  StepViewEngine(f.e);
+  g_panel[551] = 200.0;  // overspeeding from here on
+  FakeSetTimeMs(1020);
+  StepViewEngine(f.e);
+
+  // A transition under way whose heading step would pass the target by
+  // many turns, and the eye walking forward.
+  f.e->lookTarget = Vec3{10.0, 170.0, 350.0};
+  f.e->eyeTarget = Vec3{1.0, 2.0, -3.0};
+  f.e->zoomTarget = 4.0;
+  StartViewTransition(f.e);
+
+  struct Step {
+    const char* what;
+    uint32_t ms;
+    int arrives;  // the transition is over
+  };
+  const Step steps[] = {
+      {"a pause of 49 days", 4294967295u, 1},
+      {"the timer wraps", 500u, 0},
+      {"a normal frame after the wrap", 520u, 0},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (!s.arrives) {
+      // A fresh transition, so that a clock going back would show.
+      f.e->lookTarget = Vec3{20.0, 100.0, 0.0};
+      f.e->eyeTarget = Vec3{0.0, 0.0, 0.0};
+      f.e->zoomTarget = 1.0;
+      f.e->frameDt = 0.02;  // its first step is an ordinary one
+      StartViewTransition(f.e);
+    }
+    const Vec3 eye0 = f.e->eye;
+    const Vec3 look0 = f.e->look;
+    const double zoom0 = f.e->zoom;
+    g_panel[86] = s.ms / 1000.0;  // the aircraft turns as well
+    FakeSetTimeMs(s.ms);
+    EXPECT_EQ(1, StepViewEngine(f.e));
+
+    const HostView w = f.Get();
+    for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(w.rotation[i])) << i;
+    for (int i = 0; i < 12; ++i) {
+      if (i % 4 == 3) continue;
+      EXPECT_LE(std::fabs(w.rotation[i]), 1.0001f) << i;
+    }
+    EXPECT_TRUE(AllFinite(f.e->eye));
+    EXPECT_TRUE(AllFinite(f.e->look));
+    EXPECT_TRUE(AllFinite(f.e->turbOffset));
+    EXPECT_TRUE(AllFinite(f.e->overspeedOffset));
+    EXPECT_TRUE(AllFinite(f.e->latencyOffset));
+    EXPECT_TRUE(AllFinite(f.e->spotTurbOffset));
+    EXPECT_TRUE(std::isfinite(f.e->zoom));
+    EXPECT_LE(std::fabs(f.e->turbOffset.x), 10.0);
+    EXPECT_LE(std::fabs(f.e->overspeedOffset.x), 5.0);
+    EXPECT_LE(f.e->turbTimer, 1.0);
+    EXPECT_LE(f.e->overspeedTimer, 1.0);
+    EXPECT_LE(f.e->spotTurbTimer, 2.0);
+
+    if (s.arrives) {
+      EXPECT_EQ(f.e->lookTarget.x, f.e->look.x);
+      EXPECT_EQ(170.0, f.e->look.y);
+      EXPECT_EQ(f.e->lookTarget.z, f.e->look.z);
+      EXPECT_EQ(1.0, f.e->eye.x);
+      EXPECT_EQ(4.0, f.e->zoom);
+      EXPECT_EQ(256, w.cockpitZoom);
+    } else if (s.ms == 500u) {
+      // The clock went back: nothing moves backwards or away.
+      EXPECT_EQ(eye0.x, f.e->eye.x);
+      EXPECT_EQ(look0.y, f.e->look.y);
+      EXPECT_EQ(zoom0, f.e->zoom);
+    } else {
+      EXPECT_NEAR(0.02, f.e->frameDt, 1e-9);
+      EXPECT_NE(look0.y, f.e->look.y);
+    }
+  }
+
+  // The eye walked far away during a long pause: its fields saturate.
+  f.e->moveForward = 1;
+  f.e->look.y = 0.0;
+  FakeSetTimeMs(4000000000u);
+  StepViewEngine(f.e);
+  EXPECT_EQ(32767, f.Get().eyeAdjust[2]);
+  f.e->moveForward = 0;
+  f.e->moveBackward = 1;
+  f.e->lastTime = -4.0e6;  // twice as far back
+  StepViewEngine(f.e);
+  EXPECT_EQ(-32768, f.Get().eyeAdjust[2]);
+}
