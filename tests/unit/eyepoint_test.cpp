@@ -12,15 +12,15 @@
 #include "engine/host_access.h"
 #include "engine/view_engine.h"
 #include "engine/view_math.h"
+#include "fake/fake_host_scene.h"
 #include "fake/fake_platform.h"
 #include "host/import_table.h"
 #include "math/vec3.h"
 
 namespace {
 
-// Panel values served by the fake lookup, by identifier, and the order asked.
-std::map<int, double> g_values;
-std::vector<int> g_asked;
+std::map<int32_t, double>& g_values = g_fakePanel.values;
+std::vector<int32_t>& g_asked = g_fakePanel.asked;
 
 // One view window in fake host memory behind a view manager at the host's
 // fixed address, and a panel table whose lookup serves g_values.
@@ -32,36 +32,11 @@ struct FakeCockpit {
   explicit FakeCockpit(int32_t type) {
     FakeReset();
     ResetHostVars();
-    g_values.clear();
-    g_asked.clear();
-    FakeHostMap(0x47D000, 0x200);
-    const HostAddress manager = FakeHostAlloc(0x50);
-    FakeHostPut<uint32_t>(0x47D0B4, manager);
-    FakeHostPut<int32_t>(layoutMode, 3);
-    const HostAddress list = FakeHostAlloc(4);
-    const HostAddress window = FakeHostAlloc(0x20);
-    view = FakeHostAlloc(sizeof(HostView));
-    FakeHostPut<uint32_t>(manager + 0x20, list);
-    FakeHostPut<int32_t>(manager + 0x28, 1);
-    FakeHostPut<uint32_t>(list, window);
-    FakeHostPut<uint32_t>(window + 0x18, view);
-
-    HostView v;
-    std::memset(&v, 0, sizeof v);
-    v.viewType = type;
+    InstallFakePanel();
+    view = InstallFakeView(type);
+    HostView v = Get();
     SetRotation(v, 0.0, 0.0);
-    v.cockpitZoom = 64;
-    v.spotZoom = 64;
     Put(v);
-
-    const HostAddress table = FakeHostAlloc(0x100);
-    const HostAddress lookup = FakeHostLookupFunction([](HostVar* var) {
-      g_asked.push_back(var->id);
-      auto it = g_values.find(var->id);
-      var->value = it == g_values.end() ? 0.0 : it->second;
-    });
-    FakeHostPut<uint32_t>(table + kPanelLookupEntryOffset, lookup);
-    ImportTable[1] = table;
 
     static ViewEngine engine;
     std::memset(&engine, 0, sizeof engine);

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "engine/host_access.h"
 #include "engine/view_engine.h"
+#include "fake/fake_host_scene.h"
 #include "fake/fake_platform.h"
 #include "features/camera_steps.h"
 #include "features/command_handler.h"
@@ -22,23 +23,7 @@ namespace {
 
 // The host's panel service: logs every identifier asked for and answers
 // from a per-identifier map.
-struct Panel {
-  std::vector<int32_t> ids;
-  std::map<int32_t, double> values;
-};
-Panel g_panel;
-
-void InstallPanel() {
-  HostAddress table = FakeHostAlloc(256);
-  HostAddress lookup = FakeHostLookupFunction([](HostVar* var) {
-    int32_t id = var->id;
-    g_panel.ids.push_back(id);
-    auto it = g_panel.values.find(id);
-    var->value = it == g_panel.values.end() ? 0.0 : it->second;
-  });
-  FakeHostPut<uint32_t>(table + kPanelLookupEntryOffset, lookup);
-  ImportTable[1] = table;
-}
+FakePanel& g_panel = g_fakePanel;
 
 struct Session {
   explicit Session(int withPanel = 1) {
@@ -49,9 +34,8 @@ struct Session {
     std::memset(&g_viewEngine, 0, sizeof g_viewEngine);
     SetDefaultSettings(&g_settings);
     ClearFeatureState();
-    g_panel = Panel();
     ImportTable[1] = 0;
-    if (withPanel) InstallPanel();
+    if (withPanel) InstallFakePanel();
   }
   ~Session() { ImportTable[1] = 0; }
 };
@@ -104,14 +88,14 @@ TEST(FrameUpdate, TimerWrapGivesOneNegativeStepAndRunTimeKeepsGrowing) {
   FrameAt(4294910000u);
   FrameAt(4294920000u);
   ASSERT_DOUBLE_EQ(g_frameClock.runTime, 3.0);
-  size_t before = g_panel.ids.size();
+  size_t before = g_panel.asked.size();
 
   FrameAt(5000);  // the millisecond count wrapped
   EXPECT_LT(g_frameClock.frameDt, 0.0f);
   EXPECT_TRUE(std::isfinite(g_frameClock.frameDt));
   EXPECT_DOUBLE_EQ(g_frameClock.runTime, 3.0);
   // The frame still runs completely: the start-up delay is not repeated.
-  EXPECT_EQ(g_panel.ids.size(), before + 15);
+  EXPECT_EQ(g_panel.asked.size(), before + 15);
 
   FrameAt(6000);
   EXPECT_FLOAT_EQ(g_frameClock.frameDt, 1.0f);
@@ -127,7 +111,7 @@ TEST(FrameUpdate, NothingRunsDuringTheFirstTwoSeconds) {
   FrameAt(1000);
   FrameAt(1999);
   EXPECT_LT(g_frameClock.runTime, 2.0);
-  EXPECT_TRUE(g_panel.ids.empty());
+  EXPECT_TRUE(g_panel.asked.empty());
   EXPECT_EQ(g_viewEngine.commandCallback, nullptr);
   EXPECT_EQ(g_viewEngine.latencyRate, 0.0);
   EXPECT_EQ(g_towerFields.latitudeInteger, 0u);
@@ -137,7 +121,7 @@ TEST(FrameUpdate, NothingRunsDuringTheFirstTwoSeconds) {
 
   FrameAt(2000);
   EXPECT_GE(g_frameClock.runTime, 2.0);
-  EXPECT_EQ(g_panel.ids.size(), 15u);
+  EXPECT_EQ(g_panel.asked.size(), 15u);
   EXPECT_EQ(g_viewEngine.commandCallback, &CommandHandler);
   EXPECT_NE(g_towerFields.latitudeInteger, 0u);
   EXPECT_EQ(g_frameClock.approachSeeded, 1);
@@ -147,11 +131,11 @@ TEST(FrameUpdate, RefreshesFifteenVariablesInTableOrderEveryFrame) {
   Session session;
   const std::vector<int32_t> order = {60, 71, 72, 73, 86, 77, 79, 832, 551, 552, 553, 2, 343, 68, 351};
   FirstFullFrame();
-  EXPECT_EQ(g_panel.ids, order);
+  EXPECT_EQ(g_panel.asked, order);
   FrameAt(2500);
   std::vector<int32_t> twice = order;
   twice.insert(twice.end(), order.begin(), order.end());
-  EXPECT_EQ(g_panel.ids, twice);
+  EXPECT_EQ(g_panel.asked, twice);
 }
 
 TEST(FrameUpdate, MissingPanelTableSkipsTheRefresh) {

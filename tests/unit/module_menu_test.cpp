@@ -5,6 +5,7 @@
 #include "core/module_menu.h"
 #include "core/settings.h"
 #include "engine/view_engine.h"
+#include "fake/fake_host_scene.h"
 #include "fake/fake_platform.h"
 
 namespace {
@@ -119,18 +120,8 @@ TEST_F(ModuleMenuTest, TrafficViewAndPadlockExcludeEachOther) {
 
 TEST_F(ModuleMenuTest, ExternalViewTurnsInternalOnAndSelectsTheCockpitView) {
   // One window in layout mode 3 showing a spot view.
-  FakeHostMap(0x47D000, 0x1000);
-  HostAddress manager = FakeHostAlloc(0x50);
-  HostAddress list = FakeHostAlloc(4);
-  HostAddress window = FakeHostAlloc(0x20);
-  HostAddress view = FakeHostAlloc(sizeof(HostView));
-  FakeHostPut<uint32_t>(0x47D0B4, manager);
-  FakeHostPut<int32_t>(0x47D0BC, 3);
-  FakeHostPut<uint32_t>(manager + 0x20, list);
-  FakeHostPut<int32_t>(manager + 0x28, 1);
-  FakeHostPut<uint32_t>(list, window);
-  FakeHostPut<uint32_t>(window + 0x18, view);
-  FakeHostPut<int32_t>(view + 0x20, 4);
+  HostAddress manager = 0;
+  HostAddress view = InstallFakeView(4, &manager);
   engine.viewManager = manager;
   engine.viewLayoutModeAddress = 0x47D0BC;
 

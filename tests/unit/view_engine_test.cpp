@@ -11,13 +11,14 @@
 #include "engine/eyepoint.h"
 #include "engine/host_access.h"
 #include "engine/view_math.h"
+#include "fake/fake_host_scene.h"
 #include "fake/fake_platform.h"
 #include "host/import_table.h"
 #include "math/vec3.h"
 
 namespace {
 
-std::map<int, double> g_panel;
+std::map<int32_t, double>& g_panel = g_fakePanel.values;
 
 // One view window behind the host's view manager, and a panel lookup that
 // serves g_panel by identifier.
@@ -29,33 +30,8 @@ struct FakeViews {
   explicit FakeViews(int32_t type) {
     FakeReset();
     ResetHostVars();
-    g_panel.clear();
-    FakeHostMap(0x47D000, 0x200);
-    manager = FakeHostAlloc(0x50);
-    FakeHostPut<uint32_t>(0x47D0B4, manager);
-    FakeHostPut<int32_t>(0x47D0BC, 3);
-    const HostAddress list = FakeHostAlloc(4);
-    const HostAddress window = FakeHostAlloc(0x20);
-    view = FakeHostAlloc(sizeof(HostView));
-    FakeHostPut<uint32_t>(manager + 0x20, list);
-    FakeHostPut<int32_t>(manager + 0x28, 1);
-    FakeHostPut<uint32_t>(list, window);
-    FakeHostPut<uint32_t>(window + 0x18, view);
-    HostView v;
-    std::memset(&v, 0, sizeof v);
-    v.viewType = type;
-    v.rotation[0] = v.rotation[5] = v.rotation[10] = v.rotation[15] = 1.0f;
-    v.cockpitZoom = 64;
-    v.spotZoom = 64;
-    FakeHostPut<HostView>(view, v);
-
-    const HostAddress table = FakeHostAlloc(0x100);
-    const HostAddress lookup = FakeHostLookupFunction([](HostVar* var) {
-      auto it = g_panel.find(var->id);
-      var->value = it == g_panel.end() ? 0.0 : it->second;
-    });
-    FakeHostPut<uint32_t>(table + kPanelLookupEntryOffset, lookup);
-    ImportTable[1] = table;
+    InstallFakePanel();
+    view = InstallFakeView(type, &manager);
 
     static ViewEngine engine;
     std::memset(&engine, 0, sizeof engine);
