@@ -12,6 +12,7 @@
 #include "features/command_handler.h"
 #include "host/platform.h"
 #include "input/joysticks.h"
+#include "math/saturate.h"
 #include "math/vec3.h"
 
 AircraftState g_aircraft;
@@ -58,16 +59,6 @@ double FoldTrack(double t) {
   while (t > 360.0) t -= 360.0;
   while (t < 0.0) t += 360.0;
   return t;
-}
-
-// Truncation toward zero into 32 bits without undefined behaviour:
-// NaN gives 0, values beyond the range saturate.
-int32_t SaturatingTruncate(double v) {
-  if (std::isnan(v)) return 0;
-  double whole = std::trunc(v);
-  if (whole >= 2147483647.0) return INT32_MAX;
-  if (whole <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(whole);
 }
 
 void DeriveAircraftState() {
@@ -190,7 +181,7 @@ void SetTowerPosition(const GeoPoint& point) {
   EncodeHostFixed64(a, &latitudeInteger, &latitudeFraction);
   EncodeHostFixed64(o, &longitudeInteger, &longitudeFraction);
   // Only the low 16 bits of the whole metres go to the host.
-  uint16_t altitude = static_cast<uint16_t>(static_cast<uint32_t>(SaturatingTruncate(point.altitude * 0.3048)));
+  uint16_t altitude = static_cast<uint16_t>(static_cast<uint32_t>(SaturatingTruncate32(point.altitude * 0.3048)));
 
   HostWrite(f.latitudeFraction, &latitudeFraction, 4);
   HostWrite(f.latitudeInteger, &latitudeInteger, 4);

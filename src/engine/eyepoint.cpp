@@ -12,6 +12,7 @@
 #include "engine/view_math.h"
 #include "host/host_records.h"
 #include "host/platform.h"
+#include "math/saturate.h"
 #include "math/vec3.h"
 
 namespace {
@@ -39,21 +40,6 @@ const int kRotationIndex[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
 double ElapsedStep(double dt) { return (dt > 0.0 && std::isfinite(dt)) ? dt : 0.0; }
 
 double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
-
-// Conversions into the host's integer fields saturate; NaN becomes 0.
-int32_t ToInt32(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
-}
-
-int16_t ToInt16(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 32767.0) return INT16_MAX;
-  if (v <= -32768.0) return INT16_MIN;
-  return static_cast<int16_t>(v);
-}
 
 // Angles in 1/65536 turn keep the low 16 bits of the truncated value; fmod
 // by a whole turn is exact and keeps those bits for any finite angle.
@@ -219,9 +205,9 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
                                    RotationMatrixZ(b * kDegToRad));
 
   int16_t adjust[3];
-  adjust[0] = ToInt16(e->eye.x * kEyeScale - host.eyeBase[0]);
-  adjust[1] = ToInt16(e->eye.y * kEyeScale - host.eyeBase[1]);
-  adjust[2] = ToInt16(e->eye.z * kEyeScale - host.eyeBase[2]);
+  adjust[0] = SaturatingTruncate16(e->eye.x * kEyeScale - host.eyeBase[0]);
+  adjust[1] = SaturatingTruncate16(e->eye.y * kEyeScale - host.eyeBase[1]);
+  adjust[2] = SaturatingTruncate16(e->eye.z * kEyeScale - host.eyeBase[2]);
 
   Vec3 spot = {0.0, 0.0, e->spotDistance};
   RotateX(spot, e->spotLook[0] * kDegToRad);
@@ -231,15 +217,15 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
     out.directionStep = 0;
     for (int i = 0; i < 9; ++i) out.rotation[kRotationIndex[i]] = m.m[kRotationIndex[i]];
     for (int i = 0; i < 3; ++i) out.eyeAdjust[i] = adjust[i];
-    out.cockpitZoom = ToInt16(e->zoom * kZoomScale);
+    out.cockpitZoom = SaturatingTruncate16(e->zoom * kZoomScale);
     out.viewHeading = ToTurn16(e->look.y / 360.0 * kTurnScale);
   }
   out.hostField28 = host.hostField28;
   if (type == kViewTypeSpot && e->useMouseInSpot) {
     out.spotHeading = ToTurn16((e->spotLook[1] + e->spotTurbOffset.x) / 360.0 * kTurnScale);
-    out.spotZoom = ToInt16(e->spotZoom * kZoomScale);
-    out.spotDistance = ToInt32(std::fabs(spot.z) * kEyeScale);
-    out.spotHeight = ToInt32((spot.y + e->spotTurbOffset.y) * kEyeScale);
+    out.spotZoom = SaturatingTruncate16(e->spotZoom * kZoomScale);
+    out.spotDistance = SaturatingTruncate32(std::fabs(spot.z) * kEyeScale);
+    out.spotHeight = SaturatingTruncate32((spot.y + e->spotTurbOffset.y) * kEyeScale);
   }
   HostWrite(view, &e->viewCopy, sizeof(HostView));
 

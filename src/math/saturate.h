@@ -1,0 +1,20 @@
+// Double to integer conversions for the host's fixed-size fields: truncation
+// toward zero, saturating at the type's range, NaN as 0 (a plain cast of an
+// out-of-range double is undefined behaviour).
+#pragma once
+#include <cmath>
+#include <cstdint>
+
+inline int32_t SaturatingTruncate32(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+inline int16_t SaturatingTruncate16(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 32767.0) return INT16_MAX;
+  if (v <= -32768.0) return INT16_MIN;
+  return static_cast<int16_t>(v);
+}
