@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds the benchmarks optimised and without sanitizers, and runs them.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSV_SANITIZE=OFF >/dev/null
+cmake --build "$root/build/bench" --target sv_benchmarks -j "$(nproc)"
+"$root/build/bench/sv_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
