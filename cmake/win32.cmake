@@ -28,6 +28,8 @@ set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 target_compile_options(gtest PRIVATE -Wno-error)
 target_compile_options(gtest_main PRIVATE -Wno-error)
+add_library(sv_wine_test_main OBJECT tests/support/wine_test_main.cpp)
+target_link_libraries(sv_wine_test_main PRIVATE gtest)
 
 # The Wine test environment: one Xvfb, prefix and wineserver for the run.
 add_test(NAME wine.start COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-env.sh start ${SV_WINE_STATE})
@@ -44,16 +46,18 @@ function(sv_wine_tests target prefix)
 endfunction()
 
 # The portable unit tests again, 32-bit, against the fake seam.
-add_executable(sv_unit_tests ${SV_UNIT_TEST_SOURCES} ${SV_FAKE_SOURCES} $<TARGET_OBJECTS:sv_portable>)
+add_executable(sv_unit_tests ${SV_UNIT_TEST_SOURCES} ${SV_FAKE_SOURCES} $<TARGET_OBJECTS:sv_portable>
+  $<TARGET_OBJECTS:sv_wine_test_main>)
 target_include_directories(sv_unit_tests PRIVATE src tests)
-target_link_libraries(sv_unit_tests PRIVATE gtest gtest_main ${SV_STATIC_RUNTIME})
+target_link_libraries(sv_unit_tests PRIVATE gtest ${SV_STATIC_RUNTIME})
 sv_wine_tests(sv_unit_tests "wine." ${SV_UNIT_TEST_SOURCES})
 
 # Tests of the Win32-bound code, against the real seam.
 file(GLOB SV_WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)
-add_executable(sv_win32_tests ${SV_WIN32_TEST_SOURCES} $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32>)
+add_executable(sv_win32_tests ${SV_WIN32_TEST_SOURCES} $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32>
+  $<TARGET_OBJECTS:sv_wine_test_main>)
 target_include_directories(sv_win32_tests PRIVATE src tests)
-target_link_libraries(sv_win32_tests PRIVATE gtest gtest_main ${SV_STATIC_RUNTIME} ${SV_WIN32_LIBS})
+target_link_libraries(sv_win32_tests PRIVATE gtest ${SV_STATIC_RUNTIME} ${SV_WIN32_LIBS})
 target_compile_definitions(sv_win32_tests PRIVATE SV_MODULE_DLL="$<TARGET_FILE:Sightvantage2004>")
 add_dependencies(sv_win32_tests Sightvantage2004)
 sv_wine_tests(sv_win32_tests "win32." ${SV_WIN32_TEST_SOURCES})

@@ -29,6 +29,12 @@ case "$cmd" in
       wineboot --init </dev/null >"$state/wineboot.log" 2>&1 || { cat "$state/wineboot.log"; exit 1; }
     fi
     setsid wineserver -p </dev/null >/dev/null 2>&1 &
+    # The prefix's first process starts its services, which keep that
+    # process's stderr open; start them here, away from any test's pipes.
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    # Without a window manager, unmanaged windows show at once: a message
+    # box then takes milliseconds instead of two seconds.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
     echo "wine ready on $DISPLAY"
     ;;
   stop)

@@ -89,11 +89,11 @@ static_assert(sizeof(ContainerLinkage) == 0x60, "container Linkage layout");
 
 ContainerLinkage Linkage = {{0x0B}, GetInterface, {0}};
 
-int SetTrafficList(const TrafficSpec* list, int count) {
+int SetTrafficList(const TrafficEntry* list, int count) {
   if (count < 0) count = 0;
   if (count > kTrafficCapacity) count = kTrafficCapacity;
   for (int i = 0; i < count; ++i) {
-    const TrafficSpec& s = list[i];
+    const TrafficEntry& s = list[i];
     uint8_t* data = g_data[i];
     std::memset(data, 0, kDataSize);
     int32_t excluded = s.excluded;

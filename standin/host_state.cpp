@@ -250,6 +250,31 @@ void ApplyRamps(int frame, int frames) {
   }
 }
 
+void RecordRamps(int frame) {
+  if (g_rampCount == 0) return;
+  char text[1024];
+  int n = 0;
+  text[0] = 0;
+  for (int i = 0; i < g_rampCount && n < static_cast<int>(sizeof text) - 48; ++i) {
+    char v[40];
+    FormatNumber(GetVar(g_ramps[i].id), 6, v, sizeof v);
+    n += std::snprintf(text + n, sizeof text - n, " %d=%s", g_ramps[i].id, v);
+  }
+  Rec("ramp frame=%d%s", frame, text);
+}
+
+void RecordVars() {
+  char text[4096];
+  int n = 0;
+  text[0] = 0;
+  for (int i = 0; i < g_varCount && n < static_cast<int>(sizeof text) - 48; ++i) {
+    char v[40];
+    FormatNumber(g_vars[i].value, 6, v, sizeof v);
+    n += std::snprintf(text + n, sizeof text - n, " %d=%s", g_vars[i].id, v);
+  }
+  Rec("vars%s", text);
+}
+
 void EndRamps() {
   for (int i = 0; i < g_rampCount; ++i) SetVar(g_ramps[i].id, g_ramps[i].to);
   g_rampCount = 0;

@@ -9,6 +9,8 @@
 #include "standin.h"
 #include "traffic_list.h"
 
+#include <commdlg.h>
+
 namespace {
 
 const char kSettingsKey[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Sightvantage";
@@ -66,6 +68,8 @@ void Tokenize(const char* text, Line* line) {
   }
 }
 
+Line g_line;  // one parsed line; large, so kept out of the stack
+
 bool Is(const Line& l, int i, const char* word) { return i < l.count && std::strcmp(l.token[i], word) == 0; }
 
 bool ParseDouble(const char* text, double* out) {
@@ -86,11 +90,13 @@ bool ParseInt(const char* text, long* out) {
 
 void Bad(const char* why) { Rec("error line=%d %s", g_lineNumber, why); }
 
-// "key=value" among tokens from index start.
+// The value of "key=value" or "key value" among tokens from index start.
 const char* KeyValue(const Line& l, int start, const char* key) {
   size_t n = std::strlen(key);
-  for (int i = start; i < l.count; ++i)
+  for (int i = start; i < l.count; ++i) {
     if (std::strncmp(l.token[i], key, n) == 0 && l.token[i][n] == '=') return l.token[i] + n + 1;
+    if (std::strcmp(l.token[i], key) == 0 && i + 1 < l.count) return l.token[i + 1];
+  }
   return nullptr;
 }
 
@@ -288,11 +294,13 @@ void RunFrames(int n, double dt, HWND target, bool send) {
     int c0 = 0, g0 = 0, c1 = 0, g1 = 0;
     TrafficCalls(&c0, &g0);
     ++g_frame;
+    g_inFrame = 1;
     if (send)
       SendMessageA(target, kFrameMessage, 0, 0);
     else
       PostMessageA(target, kFrameMessage, 0, 0);
     PumpMessages();
+    g_inFrame = 0;
     TrafficCalls(&c1, &g1);
     char ids[2048], t[32];
     FormatLookupIds(ids, sizeof ids);
@@ -300,6 +308,7 @@ void RunFrames(int n, double dt, HWND target, bool send) {
     Rec("frame %d t=%s to=%s via=%s passed=%d lookups=%d ids=%s traffic=%d,%d", g_frame, t, WindowName(target),
         send ? "send" : "post", g_frameMessagesSeen, LookupCount(), ids, c1 - c0, g1 - g0);
     ResetLookups();
+    RecordRamps(g_frame);
     if (g_options.recordTower) RecordTower(g_frame);
     if (g_options.recordViews) RecordView(g_frame);
   }
@@ -387,7 +396,7 @@ void SetModifiers(bool shift, bool ctrl, bool alt) {
 HMODULE g_container = nullptr;
 SetTrafficListFn g_setTraffic = nullptr;
 GetTrafficCallsFn g_getCalls = nullptr;
-TrafficSpec g_traffic[kTrafficCapacity];
+TrafficEntry g_traffic[kTrafficCapacity];
 int g_trafficCount = 0;
 int g_nextTrafficId = 1001;
 
@@ -395,7 +404,7 @@ void SendTraffic() {
   if (g_setTraffic) g_setTraffic(g_traffic, g_trafficCount);
 }
 
-bool TrafficFields(const Line& l, int start, TrafficSpec* s) {
+bool TrafficFields(const Line& l, int start, TrafficEntry* s) {
   double lat, lon, alt;
   if (l.count < start + 3 || !ParseDouble(l.token[start], &lat) || !ParseDouble(l.token[start + 1], &lon) ||
       !ParseDouble(l.token[start + 2], &alt))
@@ -412,7 +421,7 @@ void DoTraffic(const Line& l) {
       Bad("traffic list full");
       return;
     }
-    TrafficSpec s = {};
+    TrafficEntry s = {};
     std::snprintf(s.name, sizeof s.name, "%s", l.token[2]);
     if (!TrafficFields(l, 3, &s)) {
       Bad("traffic add NAME LAT LON ALT [EXCLUDED] [id=N] [v3ba=X] [v534=X]");
@@ -439,7 +448,7 @@ void DoTraffic(const Line& l) {
       Bad("traffic fault null-object|null-table|null-entry|null-result|null-data");
       return;
     }
-    TrafficSpec s = {};
+    TrafficEntry s = {};
     std::snprintf(s.name, sizeof s.name, "FAULT%d", kind);
     s.id = g_nextTrafficId++;
     s.fault = kind;
@@ -459,6 +468,72 @@ void DoTraffic(const Line& l) {
   } else {
     Bad("traffic add|fault|move|clear");
   }
+}
+
+// Walks the container's interface the way the module does, so that the
+// container can be checked without the module.
+typedef void* (__cdecl* GetInterfaceFn)();
+typedef int32_t(__stdcall* CountFn)(void*);
+typedef void*(__stdcall* GetFn)(void*, int32_t);
+typedef void*(__stdcall* SimFn)(void*);
+
+void RecordTraffic() {
+  HMODULE m = GetModuleHandleA("acontain.dll");
+  const uint8_t* linkage = m ? reinterpret_cast<const uint8_t*>(GetProcAddress(m, "Linkage")) : nullptr;
+  if (!linkage) {
+    Rec("traffic-probe no-container");
+    return;
+  }
+  GetInterfaceFn getInterface;
+  std::memcpy(&getInterface, linkage + 0x4C, 4);
+  void* iface = getInterface();
+  void** table = *static_cast<void***>(iface);
+  CountFn count = reinterpret_cast<CountFn>(table[1]);
+  GetFn get = reinterpret_cast<GetFn>(table[2]);
+  int32_t n = count(iface);
+  Rec("traffic-probe count=%d", n);
+  for (int32_t j = 0; j < n; ++j) {
+    uint8_t* object = static_cast<uint8_t*>(get(iface, j));
+    const char* skip = nullptr;
+    void** objectTable = object ? *reinterpret_cast<void***>(object) : nullptr;
+    uint8_t* result = nullptr;
+    uint8_t* data = nullptr;
+    if (!object) skip = "null-object";
+    else if (!objectTable) skip = "null-table";
+    else if (!objectTable[4]) skip = "null-entry";
+    else if (!(result = static_cast<uint8_t*>(reinterpret_cast<SimFn>(objectTable[4])(object)))) skip = "null-result";
+    else if (!(std::memcpy(&data, result + 0x28, 4), data)) skip = "null-data";
+    if (skip) {
+      Rec("traffic-item j=%d skipped=%s", j, skip);
+      continue;
+    }
+    int32_t id, excluded;
+    double lat, lon, alt, v3ba, v534;
+    std::memcpy(&id, object + 4, 4);
+    std::memcpy(&excluded, data + 0x40, 4);
+    std::memcpy(&lat, data + 0x192, 8);
+    std::memcpy(&lon, data + 0x19A, 8);
+    std::memcpy(&alt, data + 0x1A2, 8);
+    std::memcpy(&v3ba, data + 0x3BA, 8);
+    std::memcpy(&v534, data + 0x534, 8);
+    char name[128], quoted[300];
+    std::snprintf(name, sizeof name, "%s", reinterpret_cast<const char*>(data + 0x165F));
+    QuoteText(name, quoted, sizeof quoted);
+    char a[32], b[32], c[32], d[32], e[32];
+    FormatNumber(lat, 6, a, sizeof a);
+    FormatNumber(lon, 6, b, sizeof b);
+    FormatNumber(alt, 3, c, sizeof c);
+    FormatNumber(v3ba, 6, d, sizeof d);
+    FormatNumber(v534, 6, e, sizeof e);
+    Rec("traffic-item j=%d id=%d excluded=%d lat=%s lon=%s alt=%s v3ba=%s v534=%s name=%s", j, id, excluded, a, b, c,
+        d, e, quoted);
+  }
+}
+
+// A crash on purpose, to show that a misbehaving call is recorded.
+void CrashOnPurpose(void*) {
+  static volatile uintptr_t unmapped = 0x10;
+  *reinterpret_cast<volatile int*>(unmapped) = 1;
 }
 
 // ---- views ----
@@ -567,6 +642,81 @@ void DoMouse(const Line& l) {
       return;
     }
   Bad("mouse move|ldown|lup|rdown|rup|mdown|mup X Y | mouse wheel DELTA");
+}
+
+// ---- the stand-in's own modal boxes, to prove that none of them can block ----
+INT_PTR CALLBACK ProbeDialogProc(HWND w, UINT m, WPARAM wp, LPARAM) {
+  if (m == WM_INITDIALOG) return TRUE;
+  if (m == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
+    EndDialog(w, LOWORD(wp));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void ProbeDialogs() {
+  DWORD start = GetTickCount();
+  int box = MessageBoxA(nullptr, "probe box", nullptr, MB_OK);
+  Rec("probe messagebox returned=%d", box);
+
+  char file[MAX_PATH] = "";
+  OPENFILENAMEA ofn = {};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = g_mainWindow;
+  ofn.lpstrFilter = "View presets (*.vpf)\0*.vpf\0";
+  ofn.lpstrFile = file;
+  ofn.nMaxFile = sizeof file;
+  ofn.lpstrInitialDir = g_rootDir;
+  ofn.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
+  Rec("probe open-file returned=%d", GetOpenFileNameA(&ofn) ? 1 : 0);
+  ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT;
+  Rec("probe save-file returned=%d", GetSaveFileNameA(&ofn) ? 1 : 0);
+
+  // A template dialog with an OK and a Cancel button and a label.
+  alignas(4) WORD t[256] = {};
+  DLGTEMPLATE* d = reinterpret_cast<DLGTEMPLATE*>(t);
+  d->style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
+  d->cdit = 3;
+  d->cx = 160;
+  d->cy = 60;
+  WORD* p = reinterpret_cast<WORD*>(d + 1);
+  *p++ = 0;  // no menu
+  *p++ = 0;  // standard class
+  for (const char* c = "Probe dialog"; *c; ++c) *p++ = static_cast<WORD>(*c);
+  *p++ = 0;
+  *p++ = 8;
+  for (const char* c = "MS Shell Dlg"; *c; ++c) *p++ = static_cast<WORD>(*c);
+  *p++ = 0;
+  struct Item {
+    DWORD style;
+    short x, y, cx, cy;
+    WORD id;
+    WORD cls;
+    const char* text;
+  };
+  const Item items[3] = {{WS_CHILD | WS_VISIBLE | SS_LEFT, 8, 8, 140, 10, 0xFFFF, 0x0082, "Label"},
+                         {WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 20, 36, 50, 14, IDOK, 0x0080, "OK"},
+                         {WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 90, 36, 50, 14, IDCANCEL, 0x0080, "Cancel"}};
+  for (const Item& it : items) {
+    p = reinterpret_cast<WORD*>((reinterpret_cast<uintptr_t>(p) + 3) & ~uintptr_t(3));
+    DLGITEMTEMPLATE* di = reinterpret_cast<DLGITEMTEMPLATE*>(p);
+    di->style = it.style;
+    di->x = it.x;
+    di->y = it.y;
+    di->cx = it.cx;
+    di->cy = it.cy;
+    di->id = it.id;
+    p = reinterpret_cast<WORD*>(di + 1);
+    *p++ = 0xFFFF;
+    *p++ = it.cls;
+    for (const char* c = it.text; *c; ++c) *p++ = static_cast<WORD>(*c);
+    *p++ = 0;
+    *p++ = 0;  // no creation data
+  }
+  INT_PTR r = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), d, g_mainWindow, ProbeDialogProc, 0);
+  Rec("probe dialog returned=%d", static_cast<int>(r));
+  // Real time, for a person reading the record; tests do not look at it.
+  Rec("probe took-ms=%lu", static_cast<unsigned long>(GetTickCount() - start));
 }
 
 // ---- one line ----
@@ -684,6 +834,29 @@ void Execute(const Line& l) {
     DoView(l);
   } else if (!std::strcmp(c, "traffic")) {
     DoTraffic(l);
+  } else if (!std::strcmp(c, "tower-raw") && l.count >= 6) {
+    // The five tower fields as the host would hold them, for checking the decoding.
+    uint8_t* g = GlobalBlock();
+    long long v[5];
+    for (int i = 0; i < 5; ++i) v[i] = std::strtoll(l.token[1 + i], nullptr, 0);
+    const int offsets[4] = {0x3D50, 0x3D54, 0x3D58, 0x3D5C};
+    for (int i = 0; i < 4; ++i) {
+      uint32_t w = static_cast<uint32_t>(v[i]);
+      std::memcpy(g + offsets[i], &w, 4);
+    }
+    int16_t alt = static_cast<int16_t>(v[4]);
+    std::memcpy(g + 0x3D64, &alt, 2);
+  } else if (!std::strcmp(c, "record-vars")) {
+    RecordVars();
+  } else if (!std::strcmp(c, "record-traffic")) {
+    RecordTraffic();
+  } else if (!std::strcmp(c, "probe-crash")) {
+    if (Is(l, 1, "unguarded"))
+      CrashOnPurpose(nullptr);
+    else if (GuardedCall(CrashOnPurpose, nullptr, "probe-crash"))
+      Rec("probe-crash returned");
+  } else if (!std::strcmp(c, "probe-dialogs")) {
+    ProbeDialogs();
   } else if (!std::strcmp(c, "record-view")) {
     RecordView(g_frame);
   } else if (!std::strcmp(c, "record-tower")) {
@@ -763,7 +936,7 @@ int ReadOptions(const char* path) {
   FILE* f = std::fopen(path, "r");
   if (!f) return 0;
   static char text[4096];
-  static Line line;
+  Line& line = g_line;
   int number = 0;
   while (std::fgets(text, sizeof text, f)) {
     ++number;
@@ -785,7 +958,7 @@ int RunScenario(const char* path) {
   FILE* f = std::fopen(path, "r");
   if (!f) return 2;
   static char text[4096];
-  static Line line;
+  Line& line = g_line;
   while (std::fgets(text, sizeof text, f)) {
     ++g_lineNumber;
     Tokenize(text, &line);

@@ -12,6 +12,7 @@ HWND g_childWindow = nullptr;
 HMODULE g_module = nullptr;
 char g_rootDir[MAX_PATH];
 int g_frameMessagesSeen = 0;
+int g_inFrame = 0;
 
 namespace {
 
@@ -67,33 +68,25 @@ DWORD ReadSehHead() {
 void WriteSehHead(DWORD v) { asm volatile("movl %0, %%fs:0" : : "r"(v) : "memory"); }
 
 // ---- modal boxes ----
+struct HandledDialog {
+  HWND window;
+  int sweeps;  // sweeps that still found it open
+};
 const int kHandledCapacity = 64;
-HWND g_handled[kHandledCapacity];
+HandledDialog g_handled[kHandledCapacity];
 
-bool Handled(HWND w) {
-  for (HWND h : g_handled)
-    if (h == w) return true;
-  return false;
+HandledDialog* FindHandled(HWND w) {
+  for (HandledDialog& h : g_handled)
+    if (h.window == w) return &h;
+  return nullptr;
 }
 void MarkHandled(HWND w, bool on) {
-  for (HWND& h : g_handled)
-    if (on ? h == nullptr : h == w) {
-      h = on ? w : nullptr;
-      return;
-    }
+  HandledDialog* h = FindHandled(on ? nullptr : w);
+  if (h) *h = {on ? w : nullptr, 0};
 }
 
-struct ChildSurvey {
-  int count;
-  int others;  // controls that are neither static nor button
-};
-
-BOOL CALLBACK SurveyChild(HWND child, LPARAM param) {
-  ChildSurvey* s = reinterpret_cast<ChildSurvey*>(param);
-  char cls[64] = "";
-  GetClassNameA(child, cls, sizeof cls);
-  ++s->count;
-  if (lstrcmpiA(cls, "Static") != 0 && lstrcmpiA(cls, "Button") != 0) ++s->others;
+BOOL CALLBACK CountChild(HWND, LPARAM param) {
+  ++*reinterpret_cast<int*>(param);
   return TRUE;
 }
 
@@ -109,7 +102,7 @@ BOOL CALLBACK RecordChild(HWND child, LPARAM) {
 }
 
 void DismissDialog(HWND w) {
-  if (Handled(w)) return;
+  if (FindHandled(w)) return;
   char cls[32] = "";
   GetClassNameA(w, cls, sizeof cls);
   if (std::strcmp(cls, "#32770") != 0) return;
@@ -117,19 +110,31 @@ void DismissDialog(HWND w) {
   char caption[256] = "", text[1024] = "", qc[600], qt[2200];
   GetWindowTextA(w, caption, sizeof caption);
   QuoteText(caption, qc, sizeof qc);
-  ChildSurvey survey = {0, 0};
-  EnumChildWindows(w, SurveyChild, reinterpret_cast<LPARAM>(&survey));
+  int controls = 0;
+  EnumChildWindows(w, CountChild, reinterpret_cast<LPARAM>(&controls));
+  // Message boxes are built by user32 from its own template (Wine leaves
+  // their instance null); the module's dialogs and the common dialogs
+  // belong to other modules.
+  HMODULE from = reinterpret_cast<HMODULE>(GetWindowLongPtrA(w, GWLP_HINSTANCE));
   HWND textControl = GetDlgItem(w, 0xFFFF);
-  if (textControl && survey.others == 0 && survey.count <= 8) {
+  if ((from == nullptr || from == GetModuleHandleA("user32.dll")) && textControl) {
     GetWindowTextA(textControl, text, sizeof text);
     QuoteText(text, qt, sizeof qt);
     Rec("messagebox %s caption=%s", qt, qc);
     PostMessageA(w, WM_COMMAND, IDOK, 0);
     return;
   }
-  Rec("dialog caption=%s controls=%d dismissed=%s", qc, survey.count, g_options.dialogsOk ? "ok" : "cancel");
+  char fromName[MAX_PATH] = "?";
+  char fromPath[MAX_PATH];
+  if (from && GetModuleFileNameA(from, fromPath, sizeof fromPath)) {
+    const char* slash = std::strrchr(fromPath, '\\');
+    std::snprintf(fromName, sizeof fromName, "%s", slash ? slash + 1 : fromPath);
+  }
+  // A file dialog with no name typed in ignores OK.
+  bool ok = g_options.dialogsOk && lstrcmpiA(fromName, "comdlg32.dll") != 0;
+  Rec("dialog caption=%s from=%s controls=%d dismissed=%s", qc, fromName, controls, ok ? "ok" : "cancel");
   if (g_options.dialogControls) EnumChildWindows(w, RecordChild, 0);
-  PostMessageA(w, WM_COMMAND, g_options.dialogsOk ? IDOK : IDCANCEL, 0);
+  PostMessageA(w, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
 }
 
 LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
@@ -141,7 +146,24 @@ LRESULT CALLBACK CbtProc(int code, WPARAM wParam, LPARAM lParam) {
 // A box that is shown without being activated is found by this sweep,
 // which modal loops run too (they dispatch thread timers).
 BOOL CALLBACK SweepWindow(HWND w, LPARAM) {
-  if (IsWindowVisible(w)) DismissDialog(w);
+  if (!IsWindowVisible(w)) return TRUE;
+  HandledDialog* h = FindHandled(w);
+  if (!h) {
+    DismissDialog(w);
+    return TRUE;
+  }
+  // Dismissed but still open: insist, more firmly each second.
+  ++h->sweeps;
+  if (h->sweeps == 4) {
+    Rec("dialog still open, cancelling");
+    PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+  } else if (h->sweeps == 8) {
+    Rec("dialog still open, closing");
+    PostMessageA(w, WM_CLOSE, 0, 0);
+  } else if (h->sweeps == 12) {
+    Rec("dialog still open, ending");
+    EndDialog(w, IDCANCEL);
+  }
   return TRUE;
 }
 void CALLBACK SweepTimer(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), SweepWindow, 0); }
@@ -170,6 +192,7 @@ const char* InputName(UINT m) {
 LRESULT CommonProc(const char* who, HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == kFrameMessage) {
     ++g_frameMessagesSeen;
+    if (!g_inFrame) Rec("wndproc %s 1126", who);
     return 0;
   }
   if (const char* name = InputName(m)) {

@@ -57,6 +57,8 @@ double GetVar(int id);
 void StartRamp(int id, double from, double to);
 void ApplyRamps(int frame, int frames);  // frame 1..frames
 void EndRamps();
+void RecordRamps(int frame);  // the ramped values of this frame
+void RecordVars();
 // Lookups since the last reset, and their ids in order.
 void ResetLookups();
 int LookupCount();
@@ -99,8 +101,10 @@ void PumpMessages();
 // Calls fn(arg) and catches a crash inside it; 1 when it returned normally.
 int GuardedCall(void (*fn)(void*), void* arg, const char* what);
 
-// Counts of 1126 seen by the window procedures since the last reset.
+// Counts of 1126 seen by the window procedures since the last reset, and
+// whether a frame of the scenario is being delivered (else each is recorded).
 extern int g_frameMessagesSeen;
+extern int g_inFrame;
 
 // ---- scenario (scenario.cpp) ----
 int RunScenario(const char* path);

@@ -15,7 +15,7 @@ enum TrafficFault {
 const int kTrafficNameSize = 64;
 const int kTrafficCapacity = 600;
 
-struct TrafficSpec {
+struct TrafficEntry {
   char name[kTrafficNameSize];
   double latitude;   // data +0x192
   double longitude;  // data +0x19A
@@ -28,5 +28,5 @@ struct TrafficSpec {
 };
 
 // Exports of acontain.dll besides Linkage.
-typedef int (*SetTrafficListFn)(const TrafficSpec* list, int count);
+typedef int (*SetTrafficListFn)(const TrafficEntry* list, int count);
 typedef void (*GetTrafficCallsFn)(int* countCalls, int* getCalls);

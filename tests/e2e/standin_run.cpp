@@ -142,7 +142,8 @@ StandinRun RunStandin(const std::string& scenario, const std::vector<ExtraFile>&
   for (const ExtraFile& f : files) WriteText(root + "\\" + f.name, f.text);
   std::string scenarioPath = root + "\\scenario.txt";
   std::string recordPath = root + "\\record.txt";
-  WriteText(scenarioPath, scenario);
+  // Every run starts from an empty registry key: tests run in any order.
+  WriteText(scenarioPath, "registry-clear\n" + scenario);
 
   std::string standin = WinePath(SV_E2E_STANDIN);
   std::string command = "\"" + standin + "\" \"" + root + "\" \"" + scenarioPath + "\" \"" + recordPath + "\"";

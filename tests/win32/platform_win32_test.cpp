@@ -21,15 +21,21 @@ static_assert(kMsgHostFrame == WM_USER + 102, "frame message");
 
 namespace {
 
-const char kTestKey[] = "SOFTWARE\\SightvantageTests\\Seam";
+// Each test has a key of its own: ctest runs them side by side.
+std::string g_testKey;
+const char* TestKey() {
+  g_testKey = std::string("SOFTWARE\\SightvantageTests\\") +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  return g_testKey.c_str();
+}
 
-void DeleteTestKey() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, kTestKey); }
+void DeleteTestKey() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, TestKey()); }
 
 RegistryRequest Request(const char* name, const char* text = "") {
   RegistryRequest r;
   std::memset(&r, 0, sizeof r);
   r.rootKey = kRegistryLocalMachine;
-  std::strcpy(r.keyPath, kTestKey);
+  std::strcpy(r.keyPath, TestKey());
   std::strcpy(r.valueName, name);
   std::strcpy(r.text, text);
   return r;
@@ -40,7 +46,7 @@ TEST(Win32Registry, WritesStringValuesAndCreatesTheKey) {
   RegistryRequest w = Request("FlyByDuration", "12");
   ASSERT_EQ(1, RegistryWrite(&w));
   HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kTestKey, 0, KEY_READ, &key));
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, TestKey(), 0, KEY_READ, &key));
   char text[16] = {};
   DWORD type = 0, size = sizeof text;
   ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExA(key, "FlyByDuration", nullptr, &type, reinterpret_cast<BYTE*>(text), &size));
@@ -64,7 +70,7 @@ TEST(Win32Registry, MissingKeyValueAndOverlongValueFail) {
   EXPECT_EQ(0, RegistryRead(&r));
 
   HKEY key;
-  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kTestKey, 0, KEY_ALL_ACCESS, &key));
+  ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, TestKey(), 0, KEY_ALL_ACCESS, &key));
   std::string fits(255, '5'), tooLong(256, '6');
   RegSetValueExA(key, "Fits", 0, REG_SZ, reinterpret_cast<const BYTE*>(fits.c_str()), 256);
   RegSetValueExA(key, "TooLong", 0, REG_SZ, reinterpret_cast<const BYTE*>(tooLong.c_str()), 257);
@@ -86,13 +92,13 @@ TEST(Win32Registry, MissingKeyValueAndOverlongValueFail) {
 TEST(Win32Registry, SettingsRoundTripThroughTheRealRegistry) {
   DeleteTestKey();
   Settings s;
-  LoadSettings(&s, kTestKey);
+  LoadSettings(&s, TestKey());
   s.ApproachViewX = 0.75;
   s.FlyByActive = 1;
   s.ApproachActive = 1;
-  EXPECT_EQ(28, SaveSettings(&s, kTestKey));
+  EXPECT_EQ(28, SaveSettings(&s, TestKey()));
   Settings back;
-  LoadSettings(&back, kTestKey);
+  LoadSettings(&back, TestKey());
   EXPECT_DOUBLE_EQ(0.75, back.ApproachViewX);
   EXPECT_EQ(1, back.ApproachActive);
   EXPECT_EQ(1, back.FlyByActive);

@@ -1,0 +1,81 @@
+// The host's tower view camera in GLOBAL.DLL, placed by the approach view.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "e2e/standin_run.h"
+
+namespace {
+
+// An aircraft 50 ft above the ground at 47.5 N 122.3 W: below the approach
+// view's transition height, so the tower stays at the approach point.
+const char kApproach[] =
+    "option record-views off\n"
+    "registry-clear\n"
+    "registry-set FlyByActive 0\n"
+    "registry-set ApproachActive 1\n"
+    "var-geo 47.5 -122.3 378.084\n"
+    "var 2 25600\n";
+
+}  // namespace
+
+TEST(Tower, ApproachViewWatchesFromTheApproachPoint) {
+  StandinRun run = RunStandin(std::string(kApproach) +
+                              "load\n"
+                              "command 30723 post\n"
+                              "frames 12 dt 0.1\n"
+                              "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  std::vector<std::string> towers = run.With("tower frame=");
+  ASSERT_EQ(towers.size(), 12u) << run.Dump();
+  EXPECT_EQ(Field(towers[9], "raw"), "0,0,0,0,0");  // nothing during the first two seconds
+  for (int i = 10; i < 12; ++i) {
+    SCOPED_TRACE(towers[i]);
+    EXPECT_NEAR(std::atof(Field(towers[i], "lat").c_str()), 47.5, 1e-6);
+    EXPECT_NEAR(std::atof(Field(towers[i], "lon").c_str()), -122.3, 1e-6);
+    EXPECT_EQ(Field(towers[i], "alt_m"), "115");  // 378.084 ft, whole metres
+  }
+}
+
+TEST(Tower, NeedsGlobalDllFromTheModuleList) {
+  const struct {
+    const char* options;
+    bool placed;
+  } cases[] = {
+      {"", true},
+      {"option module-names-lower\n", true},
+      {"option no-module-list\n", false},
+      {"option unreadable-module-list\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    StandinRun run = RunStandin(std::string(c.options) + kApproach +
+                                "load\n"
+                                "command 30723 post\n"
+                                "frames 12 dt 0.1\n"
+                                "unload\n");
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_EQ(run.Count("crash"), 0);
+    std::string last = run.With("tower frame=").back();
+    EXPECT_EQ(Field(last, "raw") != "0,0,0,0,0", c.placed) << last;
+    EXPECT_EQ(Frames(run).back().lookups > 0, true);
+  }
+}
+
+TEST(Tower, StaysUntouchedUntilTheInternalViewRanOnce) {
+  StandinRun run = RunStandin(std::string(kApproach) +
+                              "load\n"
+                              "frames 14 dt 0.1\n"
+                              "command 30723 post\n"
+                              "frames 1 dt 0.1\n"
+                              "command 30723 post\n"
+                              "frames 1 dt 0.1\n"
+                              "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  std::vector<std::string> towers = run.With("tower frame=");
+  ASSERT_EQ(towers.size(), 16u) << run.Dump();
+  EXPECT_EQ(Field(towers[13], "raw"), "0,0,0,0,0");
+  // One frame with the internal view on finds GLOBAL.DLL; the fields stay known.
+  EXPECT_NE(Field(towers[14], "raw"), "0,0,0,0,0");
+  EXPECT_NE(Field(towers[15], "raw"), "0,0,0,0,0");
+}
