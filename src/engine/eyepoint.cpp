@@ -125,9 +125,11 @@ void TakeOverHostView(ViewEngine* e, const HostView& host) {
   e->eye.y = (host.eyeAdjust[1] + host.eyeBase[1]) / kEyeScale;
   e->eye.z = (host.eyeAdjust[2] + host.eyeBase[2]) / kEyeScale;
 
-  // The host's change since the last write; the engine's offsets stay on top.
-  e->look.x += HostTurn(a.pitch, e->lookWritten.x);
-  e->look.y += HostTurn(a.heading, e->lookWritten.y);
+  // The host's change since the last write, measured against what was
+  // written, offsets included: the offsets stay on top and are not taken
+  // into the head orientation. The host reads no bank.
+  e->look.x += HostTurn(a.pitch, e->lookWritten.x + e->lookOffsetWritten.x);
+  e->look.y += HostTurn(a.heading, e->lookWritten.y + e->lookOffsetWritten.y);
   e->look.z += HostTurn(0.0, e->lookWritten.z);
 
   e->zoom = host.cockpitZoom / kZoomScale;
@@ -198,9 +200,12 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   // With the mouse off in the spot view the engine only mirrors the host.
   if (changed || (type == kViewTypeSpot && !e->useMouseInSpot)) TakeOverHostView(e, host);
 
-  const double p = FiniteOrZero(e->look.x + e->latencyOffset.x + e->turbOffset.x + e->overspeedOffset.x);
-  const double hd = FiniteOrZero(e->look.y + e->latencyOffset.y + e->turbOffset.y + e->overspeedOffset.y);
-  const double b = FiniteOrZero(e->look.z + e->latencyOffset.z + e->turbOffset.z + e->overspeedOffset.z);
+  const Vec3 offsets = {e->latencyOffset.x + e->turbOffset.x + e->overspeedOffset.x,
+                        e->latencyOffset.y + e->turbOffset.y + e->overspeedOffset.y,
+                        e->latencyOffset.z + e->turbOffset.z + e->overspeedOffset.z};
+  const double p = FiniteOrZero(e->look.x + offsets.x);
+  const double hd = FiniteOrZero(e->look.y + offsets.y);
+  const double b = FiniteOrZero(e->look.z + offsets.z);
   const Matrix4 m = MultiplyMatrix(MultiplyMatrix(RotationMatrixY(hd * kDegToRad), RotationMatrixX(p * kDegToRad)),
                                    RotationMatrixZ(b * kDegToRad));
 
@@ -233,6 +238,8 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   e->attitudeDelta.y = e->attitude.y - e->attitudePrev.y;
   e->attitudeDelta.z = e->attitude.z - e->attitudePrev.z;
   e->lookWritten = e->look;
+  const Vec3 none = {0.0, 0.0, 0.0};
+  e->lookOffsetWritten = type != kViewTypeSpot ? offsets : none;
   e->attitudePrev = e->attitude;
   return 1;
 }

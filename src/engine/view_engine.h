@@ -45,6 +45,10 @@ struct ViewEngine {
   Vec3 lookTarget;
   Vec3 lookRate;
   Vec3 lookWritten;
+  // The effect offsets that were added to lookWritten in the matrix last
+  // written (zero when the matrix was not written), so that a host change
+  // is measured against what the host was actually shown.
+  Vec3 lookOffsetWritten;
   Vec3 attitude;  // x pitch, y heading, z bank of the aircraft
   Vec3 attitudePrev;
   Vec3 attitudeDelta;

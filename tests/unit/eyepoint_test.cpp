@@ -226,9 +226,10 @@ TEST(UpdateEyepoint, CarriesTheUsersChangeOverWithTheOffsetsOnTop) {
   EXPECT_NEAR(0.0, f.e->look.y, 1e-6);
   EXPECT_NEAR(9.0, WrittenAngles(f.Get()).heading, 1e-4);
 
-  // The user turns the host's view to 30 degrees and pitches it 10 down.
+  // The user turns the view the host shows (the engine's 9 degrees of
+  // latency included) 30 degrees further and pitches it 10 down.
   HostView v = f.Get();
-  FakeCockpit::SetRotation(v, 30.0, 10.0);
+  FakeCockpit::SetRotation(v, 9.0 + 30.0, 10.0);
   v.hostField28 = 1234;
   f.Put(v);
   UpdateEyepoint(f.e, 1);
@@ -272,15 +273,16 @@ TEST(UpdateEyepoint, EveryComparedFieldIsAChange) {
     FakeCockpit f(2);
     f.e->frameDt = 0.02;
     UpdateEyepoint(f.e, 1);
-    // The engine's offset is in what it writes; a take-over folds it into look.
-    f.e->latencyOffset.y = 10.0;
+    // A take-over ends any running transition: a parked target shows it.
+    f.e->zoomTarget = 3.0;
+    f.e->zoomRate = 0.0;
     UpdateEyepoint(f.e, 1);
-    ASSERT_NEAR(0.0, f.e->look.y, 1e-6);
+    ASSERT_EQ(3.0, f.e->zoomTarget);
     HostView v = f.Get();
     c.edit(v);
     f.Put(v);
     UpdateEyepoint(f.e, 1);
-    EXPECT_NEAR(9.0, f.e->look.y, 1e-3);
+    EXPECT_NE(3.0, f.e->zoomTarget);
   }
 }
 

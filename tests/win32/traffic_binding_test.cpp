@@ -1,0 +1,77 @@
+// The traffic binding against a real container DLL (the stand-in's) in this
+// process, through the real seam: stdcall interface calls and export lookup.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/host_access.h"
+#include "host/host_records.h"
+#include "traffic_list.h"
+
+namespace {
+
+std::string WinePath(const char* unixPath) {
+  std::string p = std::string("Z:") + unixPath;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p;
+}
+
+TrafficEntry Entry(const char* name, int32_t id, int32_t excluded, int32_t fault) {
+  TrafficEntry e;
+  std::memset(&e, 0, sizeof e);
+  std::snprintf(e.name, sizeof e.name, "%s", name);
+  e.latitude = 0.8;
+  e.longitude = -0.02;
+  e.altitude = 1200.0;
+  e.value3BA = 2.0;
+  e.value534 = 0.5;
+  e.id = id;
+  e.excluded = excluded;
+  e.fault = fault;
+  return e;
+}
+
+TEST(TrafficBinding, ReadsTheContainersAircraftThroughItsInterface) {
+  ResetTrafficList();
+  TrafficItem items[8];
+  // Not loaded yet: nothing is loaded by the module, nothing is read.
+  EXPECT_EQ(0, ReadTrafficList(items, 8));
+
+  HMODULE container = LoadLibraryA(WinePath(SV_TRAFFIC_CONTAINER_DLL).c_str());
+  ASSERT_NE(nullptr, container);
+  SetTrafficListFn setList = reinterpret_cast<SetTrafficListFn>(reinterpret_cast<void*>(GetProcAddress(container, "SetTrafficList")));
+  ASSERT_NE(nullptr, setList);
+  TrafficEntry list[] = {
+      Entry("Cessna One", 11, 0, kTrafficFine),
+      Entry("Left out", 12, 1, kTrafficFine),
+      Entry("Broken", 13, 0, kTrafficNullResult),
+      Entry("A name that is certainly longer than thirty-one", 14, 0, kTrafficFine),
+  };
+  setList(list, 4);
+
+  // The first call binds and reads nothing; the next one reads.
+  EXPECT_EQ(0, ReadTrafficList(items, 8));
+  ASSERT_EQ(2, ReadTrafficList(items, 8));
+  EXPECT_EQ(11, items[0].id);
+  EXPECT_STREQ("Cessna One", items[0].name);
+  double latitude, value34, value3C;
+  std::memcpy(&latitude, &items[0].latitude, sizeof latitude);
+  std::memcpy(&value34, &items[0].value34, sizeof value34);
+  std::memcpy(&value3C, &items[0].value3C, sizeof value3C);
+  EXPECT_DOUBLE_EQ(0.8, latitude);
+  EXPECT_DOUBLE_EQ(120.0, value34);
+  EXPECT_DOUBLE_EQ(0.5 * 57.29577951471995, value3C);
+  EXPECT_EQ(14, items[1].id);
+  EXPECT_EQ(31u, std::strlen(items[1].name));
+
+  // Capacity bounds the objects examined.
+  EXPECT_EQ(1, ReadTrafficList(items, 1));
+  ResetTrafficList();
+  FreeLibrary(container);
+}
+
+}  // namespace
