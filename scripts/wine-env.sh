@@ -30,11 +30,14 @@ case "$cmd" in
     fi
     setsid wineserver -p </dev/null >/dev/null 2>&1 &
     # The prefix's first process starts its services, which keep that
-    # process's stderr open; start them here, away from any test's pipes.
-    wine cmd /c exit </dev/null >/dev/null 2>&1
+    # process's streams open: start them here, away from any test's pipes.
     # Without a window manager, unmanaged windows show at once: a message
     # box then takes milliseconds instead of two seconds.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f </dev/null >/dev/null 2>&1
+    # The desktop process belongs to the whole run: started by a test, it
+    # would end with that test and every later window would wait for a new one.
+    setsid wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 1 100); do pgrep -f 'explorer.exe /desktop' >/dev/null && break; sleep 0.1; done
     echo "wine ready on $DISPLAY"
     ;;
   stop)

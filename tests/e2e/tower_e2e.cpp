@@ -34,6 +34,9 @@ TEST(Tower, ApproachViewWatchesFromTheApproachPoint) {
     EXPECT_NEAR(std::atof(Field(towers[i], "lat").c_str()), 47.5, 1e-6);
     EXPECT_NEAR(std::atof(Field(towers[i], "lon").c_str()), -122.3, 1e-6);
     EXPECT_EQ(Field(towers[i], "alt_m"), "115");  // 378.084 ft, whole metres
+    // The host's integers: 47.5 degrees falls just short of 5278675 with the
+    // module's degree factor; the fractions are of the magnitudes.
+    EXPECT_EQ(Field(towers[i], "raw"), "4294313515,5278674,544659455,-1459095834,115");
   }
 }
 
