@@ -48,14 +48,8 @@ const HostVarSlot kFrameRefreshOrder[] = {
     kVarWindLevel,     kVarOverspeed,     kVarLoadFactor,
 };
 
-// Beyond this the folding loops would take too long (or, for huge values,
-// never end because subtracting 360 no longer changes the number).
-const double kFoldLoopLimit = 36000.0;
-
 double FoldTrack(double t) {
-  if (std::isnan(t)) return t;
-  if (!std::isfinite(t)) return 0.0;
-  if (std::fabs(t) > kFoldLoopLimit) t = std::fmod(t, 360.0);
+  if (!PrepareDegreeFold(t)) return std::isnan(t) ? t : 0.0;
   while (t > 360.0) t -= 360.0;
   while (t < 0.0) t += 360.0;
   return t;

@@ -35,10 +35,6 @@ const HostVarSlot kEyepointVars[] = {
 // Rows 0..2, columns 0..2 of the host's 4 x 4 rotation.
 const int kRotationIndex[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
 
-// A clock that went back (timer wrap) must not run the eye backwards or
-// push it away from its target.
-double ElapsedStep(double dt) { return (dt > 0.0 && std::isfinite(dt)) ? dt : 0.0; }
-
 double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
 // Angles in 1/65536 turn keep the low 16 bits of the truncated value; fmod

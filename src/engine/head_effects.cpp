@@ -20,10 +20,6 @@ const double kTurbMinTimer = 0.05;
 const double kSpotMinTimer = 0.5;
 const double kSpotMaxTimer = 2.0;
 
-// A clock that went back (timer wrap) or a broken value must not run the
-// effects backwards: timers would stop for weeks and offsets run away.
-double ElapsedStep(double dt) { return (dt > 0.0 && std::isfinite(dt)) ? dt : 0.0; }
-
 double Draw() { return NextRandom() / 32767.0; }
 
 // NaN counts as 0, so a host value that is not a number gives no effect.
@@ -51,6 +47,17 @@ void SettleComponents(Vec3& speed, const Vec3& previous, const Vec3& offset, con
   speed.z = SettlingSpeed(speed.z, previous.z, offset.z, target.z);
 }
 
+// Six draws, one per statement since their order is fixed: targets of
+// pitch, heading, bank scaled by amplitude, then their speeds.
+void DrawShake(double amplitude, double speedScale, Vec3* target, Vec3* speed) {
+  target->x = amplitude * (Draw() * 200.0 - 100.0) / 20.0;
+  target->y = amplitude * (Draw() * 50.0 - 25.0) / 20.0;
+  target->z = amplitude * (Draw() * 50.0 - 25.0) / 20.0;
+  speed->x = Draw() * 200.0 * speedScale / 20.0;
+  speed->y = Draw() * 50.0 * speedScale / 20.0;
+  speed->z = Draw() * 50.0 * speedScale / 20.0;
+}
+
 void DrawTurbulence(ViewEngine* e, const HeadEffectInputs& in) {
   double k;
   double rate;
@@ -71,15 +78,8 @@ void DrawTurbulence(ViewEngine* e, const HeadEffectInputs& in) {
   e->turbTimer = Draw() * (1.0 - a);
   if (e->turbTimer < kTurbMinTimer) e->turbTimer = kTurbMinTimer;
 
-  // One draw per statement: the order of draws is fixed.
-  Vec3 target;
-  target.x = f * (Draw() * 200.0 - 100.0) / 20.0;
-  target.y = f * (Draw() * 50.0 - 25.0) / 20.0;
-  target.z = f * (Draw() * 50.0 - 25.0) / 20.0;
-  Vec3 speed;
-  speed.x = Draw() * 200.0 * a / 20.0;
-  speed.y = Draw() * 50.0 * a / 20.0;
-  speed.z = Draw() * 50.0 * a / 20.0;
+  Vec3 target, speed;
+  DrawShake(f, a, &target, &speed);
   SettleComponents(speed, e->turbRate, e->turbOffset, target);
   e->turbTarget = target;
   e->turbRate = speed;
@@ -129,14 +129,8 @@ void StepOverspeed(ViewEngine* e, const HeadEffectInputs& in, double d) {
   const double a = e->overspeedTurbRate;
   e->overspeedTimer = Draw() * (1.0 - a);
   if (e->overspeedTimer < kTurbMinTimer) e->overspeedTimer = kTurbMinTimer;
-  Vec3 target;
-  target.x = (Draw() * 200.0 - 100.0) * a / 20.0;
-  target.y = (Draw() * 50.0 - 25.0) * a / 20.0;
-  target.z = (Draw() * 50.0 - 25.0) * a / 20.0;
-  Vec3 speed;
-  speed.x = Draw() * 200.0 * a / 20.0;
-  speed.y = Draw() * 50.0 * a / 20.0;
-  speed.z = Draw() * 50.0 * a / 20.0;
+  Vec3 target, speed;
+  DrawShake(a, a, &target, &speed);
   SettleComponents(speed, e->overspeedStep, e->overspeedOffset, target);
   e->overspeedTarget = target;
   e->overspeedStep = speed;

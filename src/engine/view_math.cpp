@@ -8,29 +8,15 @@
 static const double kViewHalfPi = 1.5707963267496;
 static const double kViewPi = 3.1415926534992;
 
-// The folding loops would never end on an infinity and take ages on huge
-// values. Non-finite values are left alone; large finite ones are brought to
-// within two turns by fmod, which is exact, so the loops give the same result
-// as they would have from the original value.
-static int PrepareFold(double& a) {
-  if (!std::isfinite(a)) return 0;
-  if (a > 10000.0) {
-    a = std::fmod(a, 360.0) + 360.0;
-  } else if (a < -10000.0) {
-    a = std::fmod(a, 360.0) - 360.0;
-  }
-  return 1;
-}
-
 double NormalizeDegrees(double a) {
-  if (!PrepareFold(a)) return a;
+  if (!PrepareDegreeFold(a)) return a;
   while (a < 0.0) a += 360.0;
   while (a > 360.0) a -= 360.0;
   return a;
 }
 
 static double FoldForDifference(double a) {
-  if (!PrepareFold(a)) return a;
+  if (!PrepareDegreeFold(a)) return a;
   while (a > 360.0) a -= 360.0;
   while (a < 0.0) a += 360.0;
   return a;

@@ -1,6 +1,8 @@
 // The view engine's angle folding, smoothing steps, float matrices and
 // degree-based geodesy. Angles in degrees unless stated.
 #pragma once
+#include <cmath>
+
 #include "host/host_types.h"
 
 // Sixteen floats, row-major; a point is a row vector multiplied from the left.
@@ -14,6 +16,10 @@ struct HeadAngles {
   double heading;
   double bank;
 };
+
+// The time step of the engine's movements: a clock that went back (timer
+// wrap) or a broken value moves nothing, so nothing runs backwards or away.
+inline double ElapsedStep(double dt) { return (dt > 0.0 && std::isfinite(dt)) ? dt : 0.0; }
 
 double NormalizeDegrees(double a);
 double AngleDifference(double a, double b);

@@ -67,11 +67,7 @@ double PitchTo(const Vec3& a, const Vec3& b) {
   return 0.0;
 }
 
-// The folding loops below would never end on an infinity and take ages on
-// huge values. Non-finite values are left alone; large finite ones are
-// brought to within two turns by fmod, which is exact, so the loops give
-// the same result as they would have from the original value.
-static int PrepareFold(double& d) {
+int PrepareDegreeFold(double& d) {
   if (!std::isfinite(d)) return 0;
   if (d > 10000.0) {
     d = std::fmod(d, 360.0) + 360.0;
@@ -82,7 +78,7 @@ static int PrepareFold(double& d) {
 }
 
 void WrapDegrees(double& d) {
-  if (!PrepareFold(d)) return;
+  if (!PrepareDegreeFold(d)) return;
   while (d < 0.0) d += 360.0;
   while (d > 360.0) d -= 360.0;
   if (d > 180.0) d -= 360.0;

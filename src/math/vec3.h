@@ -17,3 +17,9 @@ Vec3& Normalize(Vec3& v);
 double HeadingTo(const Vec3& a, const Vec3& b);
 double PitchTo(const Vec3& a, const Vec3& b);
 void WrapDegrees(double& d);
+
+// Before folding an angle in degrees by repeated steps of 360: returns 0 for
+// a value that is not finite (the loops would never end; leave it alone) and
+// brings a huge one within two turns by fmod, which is exact, so the loops
+// then give the result they would have given.
+int PrepareDegreeFold(double& d);
