@@ -3,12 +3,7 @@
 #include "host/import_table.h"
 #include "host/platform.h"
 
-namespace {
 // Identifiers in slot order; the frame update refreshes all but the last.
-const int32_t kHostVarIds[kHostVarCount] = {60, 71, 72, 73, 86, 77, 79, 832,
-                                             551, 552, 553, 2, 343, 68, 351, 349};
-}  // namespace
-
 HostVar g_hostVars[kHostVarCount] = {
     {60, {}, 0.0, {}},  {71, {}, 0.0, {}},  {72, {}, 0.0, {}},  {73, {}, 0.0, {}},
     {86, {}, 0.0, {}},  {77, {}, 0.0, {}},  {79, {}, 0.0, {}},  {832, {}, 0.0, {}},
@@ -36,7 +31,8 @@ double HostVarValue(HostVarSlot slot) {
 void ResetHostVars() {
   for (int i = 0; i < kHostVarCount; ++i) {
     HostVar& v = g_hostVars[i];
+    const int32_t id = v.id;
     v = HostVar();
-    v.id = kHostVarIds[i];
+    v.id = id;
   }
 }
