@@ -3,8 +3,6 @@
 #include "core/module_menu.h"
 #include "core/settings.h"
 
-static HMENU g_modulePopup;  // belongs to the host's menu bar once appended
-
 HMENU BuildModuleMenu(HWND mainWindow) {
   HMENU popup = CreatePopupMenu();
   if (!popup) return nullptr;
@@ -24,7 +22,7 @@ HMENU BuildModuleMenu(HWND mainWindow) {
     return nullptr;
   }
   AppendMenuA(hostMenu, MF_SEPARATOR, 0, nullptr);
+  // From here the popup belongs to the host's menu bar.
   AppendMenuA(hostMenu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), kModuleMenuCaption);
-  g_modulePopup = popup;
   return popup;
 }
