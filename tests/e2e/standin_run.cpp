@@ -1,4 +1,5 @@
 #include "e2e/standin_run.h"
+#include "support/wine_path.h"
 
 #include <windows.h>
 
@@ -9,14 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Wine shows the Linux root as drive Z:.
-std::string WinePath(const std::string& linuxPath) {
-  std::string p = linuxPath;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p.size() > 0 && p[0] == '\\' ? "Z:" + p : p;
-}
 
 void RemoveTree(const std::string& dir) {
   WIN32_FIND_DATAA found;

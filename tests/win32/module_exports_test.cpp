@@ -3,17 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wine_path.h"
+
 #include <cstdint>
 #include <string>
 
 namespace {
-
-std::string WinePath(const char* unixPath) {
-  std::string p = std::string("Z:") + unixPath;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
 
 TEST(ModuleExports, ImportTableAndLinkageHoldTheHostsValues) {
   HMODULE module = LoadLibraryExA(WinePath(SV_MODULE_DLL).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/wine_path.h"
+
 #include <cstring>
 #include <string>
 
@@ -12,13 +14,6 @@
 #include "traffic_list.h"
 
 namespace {
-
-std::string WinePath(const char* unixPath) {
-  std::string p = std::string("Z:") + unixPath;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
 
 TrafficEntry Entry(const char* name, int32_t id, int32_t excluded, int32_t fault) {
   TrafficEntry e;
