@@ -45,25 +45,23 @@ int ModuleMenuItemChecked(const Settings& s, int index) {
   }
 }
 
-static void Toggle(int* v) { *v = 1 - *v; }
-
 MenuCommandOutcome RunMenuCommand(Settings* s, ViewEngine* engine, int commandId) {
   switch (commandId) {
     case kCmdToggleFlyBy:
-      Toggle(&s->FlyByActive);
+      ToggleFlag(&s->FlyByActive);
       if (s->FlyByActive) s->ApproachActive = 0;
       return {1, kFollowNone};
     case kCmdToggleApproach:
-      Toggle(&s->ApproachActive);
+      ToggleFlag(&s->ApproachActive);
       if (s->ApproachActive) s->FlyByActive = 0;
       return {1, kFollowNone};
     case kCmdSetup:
       return {1, kFollowSetupDialog};
     case kCmdInternalView:
-      Toggle(&s->InternalViewActive);
+      ToggleFlag(&s->InternalViewActive);
       return {1, kFollowNone};
     case kCmdExternalView:
-      Toggle(&s->ExternalPilotView);
+      ToggleFlag(&s->ExternalPilotView);
       if (s->ExternalPilotView) {
         s->InternalViewActive = 1;
         SelectCockpitView(engine);
@@ -76,13 +74,13 @@ MenuCommandOutcome RunMenuCommand(Settings* s, ViewEngine* engine, int commandId
       ToggleSceneryPadlock(s);
       return {1, kFollowNone};
     case kCmdWheelZoom:
-      Toggle(&s->EnableWheelZoom);
+      ToggleFlag(&s->EnableWheelZoom);
       return {1, kFollowNone};
     case kCmdMouseInSpot:
-      Toggle(&s->UseMouseInSpot);
+      ToggleFlag(&s->UseMouseInSpot);
       return {1, kFollowNone};
     case kCmdSoundOn:
-      Toggle(&s->SoundOn);
+      ToggleFlag(&s->SoundOn);
       SwitchEffectSounds(s->SoundOn);
       return {1, kFollowNone};
     case kCmdLoadViewConfig:

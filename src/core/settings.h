@@ -45,6 +45,10 @@ extern Settings g_settings;
 extern const char kSettingsKeyPath[];
 enum { kPersistedSettingCount = 28 };
 
+// A flag's toggle: v becomes 1 - v. Computed unsigned, because a flag read
+// from the registry can hold any int (1 - INT_MIN would overflow).
+inline void ToggleFlag(int* v) { *v = static_cast<int>(1u - static_cast<unsigned>(*v)); }
+
 void SetDefaultSettings(Settings* s);
 // Clears, sets defaults, then overrides each value the registry holds.
 void LoadSettings(Settings* s, const char* keyPath);

@@ -266,35 +266,32 @@ HostAddress FindSurfaceBlock(HostAddress object) {
   return 0;
 }
 
+namespace {
+// The low 32 bits of an integral double of any magnitude, as the host's
+// 32-bit field keeps them; non-finite values give 0.
+uint32_t LowWord32(double integral) {
+  if (!std::isfinite(integral)) return 0;
+  double low = std::fmod(integral, 4294967296.0);  // exact
+  return static_cast<uint32_t>(static_cast<int64_t>(low));
+}
+}  // namespace
+
 void EncodeHostFixed64(double v, int32_t* integerPart, uint32_t* fraction) {
-  // NaN encodes as zero; values beyond the 32-bit integer part saturate.
-  if (std::isnan(v)) {
+  // The integer part wraps like the host's 32-bit word: a full turn of
+  // longitude is exactly 2^32, so east longitudes given as [-2pi, -pi) land
+  // where they belong. NaN and infinities encode as zero.
+  if (!std::isfinite(v)) {
     *integerPart = 0;
     *fraction = 0;
     return;
   }
-  double whole = std::trunc(v);
-  if (whole > 2147483647.0) {
-    *integerPart = INT32_MAX;
-    *fraction = 0;
-    return;
-  }
-  if (whole < -2147483648.0) {
-    *integerPart = INT32_MIN;
-    *fraction = 0;
-    return;
-  }
-  *integerPart = static_cast<int32_t>(whole);
+  *integerPart = static_cast<int32_t>(LowWord32(std::trunc(v)));
   double magnitude = std::fabs(v);
   *fraction = static_cast<uint32_t>((magnitude - std::floor(magnitude)) * 4294967295.0);
 }
 
 uint32_t HostAngle32(double degrees) {
-  double turns = std::trunc(degrees / 360.0 * 4294967295.0);
-  if (!std::isfinite(turns)) return 0;
-  // Exact: keeps the low 32 bits of the truncated value for any magnitude.
-  double low = std::fmod(turns, 4294967296.0);
-  return static_cast<uint32_t>(static_cast<int64_t>(low));
+  return LowWord32(std::trunc(degrees / 360.0 * 4294967295.0));
 }
 
 void EncodeHostPosition(double latitude, double longitude, double altitudeMetres, HostAddress destination) {

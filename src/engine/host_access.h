@@ -21,8 +21,8 @@ int ReadTrafficList(TrafficItem* items, int capacity);
 // Host address of the "BLCK" block of one scenery object, or 0.
 HostAddress FindSurfaceBlock(HostAddress object);
 
-// HostFixed64 of v: high word v truncated toward zero, low word the
-// fraction of |v| times 4294967295.
+// HostFixed64 of v: high word v truncated toward zero (its low 32 bits),
+// low word the fraction of |v| times 4294967295.
 void EncodeHostFixed64(double v, int32_t* integerPart, uint32_t* fraction);
 // Writes three HostFixed64 (24 bytes, low word first) into host memory.
 void EncodeHostPosition(double latitude, double longitude, double altitudeMetres, HostAddress destination);

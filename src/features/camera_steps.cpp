@@ -28,7 +28,7 @@ void RunTrafficTrackStep() {}
 void RunSceneryPadlockStep() {}
 
 void ToggleTrafficTrackView(Settings* s) {
-  s->TrafficTrackView = 1 - s->TrafficTrackView;
+  ToggleFlag(&s->TrafficTrackView);
   if (s->TrafficTrackView) {
     s->LookAtView = 0;
   } else {
@@ -39,7 +39,7 @@ void ToggleTrafficTrackView(Settings* s) {
 }
 
 void ToggleTrafficLock(Settings* s) {
-  s->TrafficLock = 1 - s->TrafficLock;
+  ToggleFlag(&s->TrafficLock);
   if (!s->TrafficLock) {
     g_trafficTrack.index = 0;
     g_trafficTrack.lockedName[0] = 0;
@@ -47,7 +47,7 @@ void ToggleTrafficLock(Settings* s) {
 }
 
 void ToggleSceneryPadlock(Settings* s) {
-  s->LookAtView = 1 - s->LookAtView;
+  ToggleFlag(&s->LookAtView);
   if (s->LookAtView) {
     s->TrafficTrackView = 0;
     g_trafficTrack.index = 0;

@@ -365,7 +365,10 @@ TEST(TowerPosition, EncodesTheHostScalesAsFixedPoint) {
        10664},
       {"the origin", {0.0, 0.0, 0.0}, 0, 0u, 0, 0u, 0},
       {"NaN writes zeros", {nan, nan, nan}, 0, 0u, 0, 0u, 0},
-      {"absurd values saturate", {1e300, -1e300, 1e300}, INT32_MAX, 0u, INT32_MIN, 0u, 0xFFFF},
+      {"east longitudes in [-2pi, -pi) wrap onto their place: 10 E as -350",
+       {0.5, -350 * 0.01745329251944, 0.0}, 3183639, 4246195447u, 119304648, 3300583423u, 0},
+      {"the prime meridian as -2pi", {0.0, -2 * 3.141592653589793, 0.0}, 0, 0u, 0, 0u, 0},
+      {"absurd values", {1e300, -1e300, 1e300}, 0, 0u, 0, 0u, 0xFFFF},
   };
   for (const Case& c : cases) {
     Session session;

@@ -648,12 +648,15 @@ TEST(EncodeHostFixed64, IntegerPartTowardZeroAndFractionOfMagnitude) {
       {100.75, 100, 3221225471u},
       {2147483647.5, 2147483647, 2147483647u},
       {-2147483648.25, INT32_MIN, 1073741823u},
-      // Out of range saturates; NaN encodes as zero.
-      {2147483648.0, INT32_MAX, 0u},
-      {-2147483649.0, INT32_MIN, 0u},
-      {1e300, INT32_MAX, 0u},
-      {std::numeric_limits<double>::infinity(), INT32_MAX, 0u},
-      {-std::numeric_limits<double>::infinity(), INT32_MIN, 0u},
+      // Beyond 32 bits the integer part keeps its low 32 bits, as the
+      // host's word does; non-finite values encode as zero.
+      {2147483648.0, INT32_MIN, 0u},
+      {-2147483649.0, INT32_MAX, 0u},
+      {-4294967296.0, 0, 0u},
+      {-3611402020.5, 683565276, 2147483647u},
+      {1e300, 0, 0u},
+      {std::numeric_limits<double>::infinity(), 0, 0u},
+      {-std::numeric_limits<double>::infinity(), 0, 0u},
       {std::numeric_limits<double>::quiet_NaN(), 0, 0u},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/module_menu.h"
@@ -104,6 +105,19 @@ TEST_F(ModuleMenuTest, TogglesFlipTheirFields) {
     EXPECT_EQ(1 - before, s.*c.field) << c.id;
     RunMenuCommand(&s, &engine, c.id);
     EXPECT_EQ(before, s.*c.field) << c.id;
+  }
+}
+
+TEST_F(ModuleMenuTest, AnyIntegerFromTheRegistryTogglesAsOneMinusIt) {
+  // The registry can hold any number for a flag; 2 toggles to -1, and the
+  // extremes do not overflow.
+  const int values[] = {2, -1, INT32_MIN, INT32_MAX};
+  for (int v : values) {
+    s.InternalViewActive = v;
+    RunMenuCommand(&s, &engine, kCmdInternalView);
+    EXPECT_EQ(static_cast<int>(1u - static_cast<unsigned>(v)), s.InternalViewActive) << v;
+    RunMenuCommand(&s, &engine, kCmdInternalView);
+    EXPECT_EQ(v, s.InternalViewActive) << v;
   }
 }
 
