@@ -10,6 +10,7 @@
 #include "engine/host_access.h"
 #include "engine/view_engine.h"
 #include "host/import_table.h"
+#include "input/joysticks.h"
 #include "win32/message_hooks.h"
 
 extern "C" {
@@ -58,9 +59,12 @@ static void StartModule(HINSTANCE instance) {
   ResetFrameUpdate();
   ResetHostVars();
   ResetTrafficList();
+
+  OpenJoysticks();
 }
 
 static void StopModule() {
+  CloseJoysticks();
   SaveSettings(&g_settings, kSettingsKeyPath);
   RemoveMessageHooks();
 }
