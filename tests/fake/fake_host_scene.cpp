@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/host_vars.h"
+#include "core/random.h"
 #include "engine/host_access.h"
 #include "fake/fake_platform.h"
 #include "host/host_records.h"
@@ -44,3 +46,19 @@ HostAddress InstallFakeView(int32_t viewType, HostAddress* managerOut) {
   if (managerOut) *managerOut = manager;
   return view;
 }
+
+FakeViewScene::FakeViewScene(int32_t viewType) {
+  FakeReset();
+  ResetHostVars();
+  InstallFakePanel();
+  view = InstallFakeView(viewType, &manager);
+  static ViewEngine engine;
+  std::memset(&engine, 0, sizeof engine);
+  e = &engine;
+  SetRandomState(1);
+}
+
+FakeViewScene::~FakeViewScene() { ImportTable[1] = 0; }
+
+HostView FakeViewScene::Get() const { return FakeHostGet<HostView>(view); }
+void FakeViewScene::Put(const HostView& v) const { FakeHostPut<HostView>(view, v); }

@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "engine/view_engine.h"
+#include "host/host_records.h"
 #include "host/host_types.h"
 
 // What the fake panel lookup answers (by identifier) and what it was asked.
@@ -22,3 +24,19 @@ void InstallFakePanel();
 // layout mode 3 whose view has the given type, an identity rotation and
 // zoom 1. Returns the view's address; *manager receives the manager's.
 HostAddress InstallFakeView(int32_t viewType, HostAddress* manager = nullptr);
+
+// A whole scene for view tests: fresh fake memory and host variables, the
+// panel, one view of the given type, a zeroed engine and the generator at
+// its load state. Leaves ImportTable[1] null when it goes.
+struct FakeViewScene {
+  HostAddress manager = 0;
+  HostAddress view = 0;
+  HostAddress layoutMode = 0x47D0BC;
+  ViewEngine* e = nullptr;
+
+  explicit FakeViewScene(int32_t viewType);
+  ~FakeViewScene();
+
+  HostView Get() const;
+  void Put(const HostView& v) const;
+};

@@ -22,32 +22,11 @@ namespace {
 std::map<int32_t, double>& g_values = g_fakePanel.values;
 std::vector<int32_t>& g_asked = g_fakePanel.asked;
 
-// One view window in fake host memory behind a view manager at the host's
-// fixed address, and a panel table whose lookup serves g_values.
-struct FakeCockpit {
-  HostAddress view = 0;
-  HostAddress layoutMode = 0x47D0BC;
-  ViewEngine* e = nullptr;
-
-  explicit FakeCockpit(int32_t type) {
-    FakeReset();
-    ResetHostVars();
-    InstallFakePanel();
-    view = InstallFakeView(type);
-    HostView v = Get();
-    SetRotation(v, 0.0, 0.0);
-    Put(v);
-
-    static ViewEngine engine;
-    std::memset(&engine, 0, sizeof engine);
-    e = &engine;
-    RefreshHostModules(e);  // stores the view manager; there is no module list
-    SetRandomState(1);
+// The fake scene with the view manager already stored, as after a first frame.
+struct FakeCockpit : FakeViewScene {
+  explicit FakeCockpit(int32_t type) : FakeViewScene(type) {
+    RefreshHostModules(e);  // there is no module list
   }
-  ~FakeCockpit() { ImportTable[1] = 0; }
-
-  HostView Get() const { return FakeHostGet<HostView>(view); }
-  void Put(const HostView& v) const { FakeHostPut<HostView>(view, v); }
 
   // The host's rotation for a head heading and pitch in degrees.
   static void SetRotation(HostView& v, double heading, double pitch) {

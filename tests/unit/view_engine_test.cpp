@@ -20,28 +20,7 @@ namespace {
 
 std::map<int32_t, double>& g_panel = g_fakePanel.values;
 
-// One view window behind the host's view manager, and a panel lookup that
-// serves g_panel by identifier.
-struct FakeViews {
-  HostAddress manager = 0;
-  HostAddress view = 0;
-  ViewEngine* e = nullptr;
-
-  explicit FakeViews(int32_t type) {
-    FakeReset();
-    ResetHostVars();
-    InstallFakePanel();
-    view = InstallFakeView(type, &manager);
-
-    static ViewEngine engine;
-    std::memset(&engine, 0, sizeof engine);
-    e = &engine;
-    SetRandomState(1);
-  }
-  ~FakeViews() { ImportTable[1] = 0; }
-
-  HostView Get() const { return FakeHostGet<HostView>(view); }
-};
+using FakeViews = FakeViewScene;
 
 bool AllFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
