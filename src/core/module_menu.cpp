@@ -1,9 +1,11 @@
 #include "core/module_menu.h"
 
-#include "core/settings.h"
-#include "engine/view_engine.h"
-#include "features/camera_steps.h"
-#include "sound/effect_sound_set.h"
+#include "features/approach_view.h"
+#include "features/feature_toggles.h"
+#include "features/fly_by.h"
+#include "features/scenery_padlock.h"
+#include "features/traffic_track.h"
+#include "settings/settings.h"
 
 const char kModuleMenuCaption[] = "Sight&vantage 2004";
 
@@ -48,24 +50,18 @@ int ModuleMenuItemChecked(const Settings& s, int index) {
 MenuCommandOutcome RunMenuCommand(Settings* s, ViewEngine* engine, int commandId) {
   switch (commandId) {
     case kCmdToggleFlyBy:
-      ToggleFlag(&s->FlyByActive);
-      if (s->FlyByActive) s->ApproachActive = 0;
+      ToggleFlyBy(s);
       return {1, kFollowNone};
     case kCmdToggleApproach:
-      ToggleFlag(&s->ApproachActive);
-      if (s->ApproachActive) s->FlyByActive = 0;
+      ToggleApproachView(s);
       return {1, kFollowNone};
     case kCmdSetup:
       return {1, kFollowSetupDialog};
     case kCmdInternalView:
-      ToggleFlag(&s->InternalViewActive);
+      ToggleInternalView(s);
       return {1, kFollowNone};
     case kCmdExternalView:
-      ToggleFlag(&s->ExternalPilotView);
-      if (s->ExternalPilotView) {
-        s->InternalViewActive = 1;
-        SelectCockpitView(engine);
-      }
+      ToggleExternalView(s, engine);
       return {1, kFollowNone};
     case kCmdTrafficView:
       ToggleTrafficTrackView(s);
@@ -74,14 +70,13 @@ MenuCommandOutcome RunMenuCommand(Settings* s, ViewEngine* engine, int commandId
       ToggleSceneryPadlock(s);
       return {1, kFollowNone};
     case kCmdWheelZoom:
-      ToggleFlag(&s->EnableWheelZoom);
+      ToggleWheelZoom(s);
       return {1, kFollowNone};
     case kCmdMouseInSpot:
-      ToggleFlag(&s->UseMouseInSpot);
+      ToggleUseMouseInSpot(s);
       return {1, kFollowNone};
     case kCmdSoundOn:
-      ToggleFlag(&s->SoundOn);
-      SwitchEffectSounds(s->SoundOn);
+      ToggleSound(s);
       return {1, kFollowNone};
     case kCmdLoadViewConfig:
       return {0, kFollowLoadPresetFile};

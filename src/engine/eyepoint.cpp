@@ -5,22 +5,21 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/host_vars.h"
 #include "engine/head_effects.h"
 #include "engine/host_access.h"
 #include "engine/view_engine.h"
 #include "engine/view_math.h"
 #include "host/host_records.h"
+#include "host/host_vars.h"
 #include "host/platform.h"
 #include "math/saturate.h"
+#include "math/units.h"
 #include "math/vec3.h"
 
 namespace {
 
 const double kWalkSpeed = 1.0;       // eye units per second
 const double kHeadTurnSpeed = 35.0;  // degrees per second
-const double kFeetPerMetre = 3.28084;
-const double kMetresPerFoot = 0.3048;
 const double kEyeScale = 256.0;
 const double kZoomScale = 64.0;
 const double kTurnScale = 65536.0;
@@ -62,17 +61,17 @@ double HostTurn(double a, double b) { return FiniteOrZero(AngleDifference(a, b))
 
 void WalkEye(ViewEngine* e, double x, double y, double z) {
   Vec3 v = {x, y, z};
-  RotateY(v, e->look.y * kDegToRad);
-  e->eye.x += v.x;
-  e->eye.y += v.y;
-  e->eye.z += v.z;
+  RotateY(v, e->cockpit.look.y * kDegToRad);
+  e->cockpit.eye.x += v.x;
+  e->cockpit.eye.y += v.y;
+  e->cockpit.eye.z += v.z;
 }
 
 // Returns 0 when a movement flag took this update over from the host.
 int WalkCockpit(ViewEngine* e, int checkHost, double d) {
-  const int* const flags[] = {&e->moveForward, &e->moveBackward, &e->stepRight, &e->stepLeft,
-                              &e->headRight,   &e->headLeft,     &e->headUp,    &e->headDown,
-                              &e->moveUp,      &e->moveDown};
+  const int* const flags[] = {&e->move.moveForward, &e->move.moveBackward, &e->move.stepRight, &e->move.stepLeft,
+                              &e->move.headRight,   &e->move.headLeft,     &e->move.headUp,    &e->move.headDown,
+                              &e->move.moveUp,      &e->move.moveDown};
   const double walk = d * kWalkSpeed;
   const double turn = kHeadTurnSpeed * d;
   for (int i = 0; i < 10; ++i) {
@@ -83,16 +82,16 @@ int WalkCockpit(ViewEngine* e, int checkHost, double d) {
       case 1: WalkEye(e, 0.0, 0.0, -walk); break;
       case 2: WalkEye(e, walk, 0.0, 0.0); break;
       case 3: WalkEye(e, -walk, 0.0, 0.0); break;
-      case 4: e->look.y += turn; break;
-      case 5: e->look.y -= turn; break;
-      case 6: e->look.x -= turn; break;
-      case 7: e->look.x += turn; break;
-      case 8: e->eye.y += walk; break;
-      case 9: e->eye.y -= walk; break;
+      case 4: e->cockpit.look.y += turn; break;
+      case 5: e->cockpit.look.y -= turn; break;
+      case 6: e->cockpit.look.x -= turn; break;
+      case 7: e->cockpit.look.x += turn; break;
+      case 8: e->cockpit.eye.y += walk; break;
+      case 9: e->cockpit.eye.y -= walk; break;
     }
     // No running transition pulls the eye back.
-    e->eyeTarget = e->eye;
-    e->lookTarget = e->look;
+    e->cockpit.eyeTarget = e->cockpit.eye;
+    e->cockpit.lookTarget = e->cockpit.look;
   }
   return checkHost;
 }
@@ -117,29 +116,29 @@ void TakeOverHostView(ViewEngine* e, const HostView& host) {
   HeadAngles a = MatrixToHeadAngles(rows);
   a.heading += kDirectionStep * host.directionStep;
 
-  e->eye.x = (host.eyeAdjust[0] + host.eyeBase[0]) / kEyeScale;
-  e->eye.y = (host.eyeAdjust[1] + host.eyeBase[1]) / kEyeScale;
-  e->eye.z = (host.eyeAdjust[2] + host.eyeBase[2]) / kEyeScale;
+  e->cockpit.eye.x = (host.eyeAdjust[0] + host.eyeBase[0]) / kEyeScale;
+  e->cockpit.eye.y = (host.eyeAdjust[1] + host.eyeBase[1]) / kEyeScale;
+  e->cockpit.eye.z = (host.eyeAdjust[2] + host.eyeBase[2]) / kEyeScale;
 
   // The host's change since the last write, measured against what was
   // written, offsets included: the offsets stay on top and are not taken
   // into the head orientation. The host reads no bank.
-  e->look.x += HostTurn(a.pitch, e->lookWritten.x + e->lookOffsetWritten.x);
-  e->look.y += HostTurn(a.heading, e->lookWritten.y + e->lookOffsetWritten.y);
-  e->look.z += HostTurn(0.0, e->lookWritten.z);
+  e->cockpit.look.x += HostTurn(a.pitch, e->cockpit.lookWritten.x + e->cockpit.lookOffsetWritten.x);
+  e->cockpit.look.y += HostTurn(a.heading, e->cockpit.lookWritten.y + e->cockpit.lookOffsetWritten.y);
+  e->cockpit.look.z += HostTurn(0.0, e->cockpit.lookWritten.z);
 
-  e->zoom = host.cockpitZoom / kZoomScale;
+  e->cockpit.zoom = host.cockpitZoom / kZoomScale;
 
-  e->eyeTarget = e->eye;
-  e->lookTarget = e->look;
-  e->zoomTarget = e->zoom;
+  e->cockpit.eyeTarget = e->cockpit.eye;
+  e->cockpit.lookTarget = e->cockpit.look;
+  e->cockpit.zoomTarget = e->cockpit.zoom;
 
-  e->spotLook[1] = SignedTurn16(host.spotHeading) / kTurnScale * 360.0;
-  e->spotZoom = host.spotZoom / kZoomScale;
+  e->spot.spotLook[1] = SignedTurn16(host.spotHeading) / kTurnScale * 360.0;
+  e->spot.spotZoom = host.spotZoom / kZoomScale;
   const Vec3 origin = {0.0, 0.0, 0.0};
   const Vec3 q = {0.0, host.spotHeight / kEyeScale, host.spotDistance / kEyeScale};
-  e->spotLook[0] = LevelPitchTo(origin, q) * kRadToDeg;
-  e->spotDistance = Length(q);
+  e->spot.spotLook[0] = LevelPitchTo(origin, q) * kRadToDeg;
+  e->spot.spotDistance = Length(q);
 }
 
 }  // namespace
@@ -159,12 +158,12 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   const double h = HostVarValue(kVarAltitude) * kFeetPerMetre -
                    (HostVarValue(kVarGroundElevation) / 256.0) * kFeetPerMetre;
 
-  e->forwardSpeedNow = HostVarValue(kVarBodyVelocityZ) * kMetresPerFoot;
+  e->effects.forwardSpeedNow = HostVarValue(kVarBodyVelocityZ) * kMetresPerFoot;
   if (HostVarValue(kVarOverspeed) == 0.0) {
-    e->overspeedReference = 0.0;
-  } else if (e->overspeedReference == 0.0) {
+    e->effects.overspeedReference = 0.0;
+  } else if (e->effects.overspeedReference == 0.0) {
     // The speed at which the indication came on.
-    e->overspeedReference = e->forwardSpeedNow;
+    e->effects.overspeedReference = e->effects.forwardSpeedNow;
   }
 
   const double d = ElapsedStep(e->frameDt);
@@ -175,13 +174,13 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   const int changed = checkHost && HostChangedView(e->viewCopy, host);
 
   const double step = 2.0 * d;
-  ApproachValue(e->eye.x, e->eyeTarget.x, e->eyeRate.x, step);
-  ApproachValue(e->eye.y, e->eyeTarget.y, e->eyeRate.y, step);
-  ApproachValue(e->eye.z, e->eyeTarget.z, e->eyeRate.z, step);
-  SmoothAngle(e->look.x, e->lookTarget.x, e->lookRate.x, step);
-  SmoothAngle(e->look.y, e->lookTarget.y, e->lookRate.y, step);
-  SmoothAngle(e->look.z, e->lookTarget.z, e->lookRate.z, step);
-  ApproachValue(e->zoom, e->zoomTarget, e->zoomRate, step);
+  ApproachValue(e->cockpit.eye.x, e->cockpit.eyeTarget.x, e->cockpit.eyeRate.x, step);
+  ApproachValue(e->cockpit.eye.y, e->cockpit.eyeTarget.y, e->cockpit.eyeRate.y, step);
+  ApproachValue(e->cockpit.eye.z, e->cockpit.eyeTarget.z, e->cockpit.eyeRate.z, step);
+  SmoothAngle(e->cockpit.look.x, e->cockpit.lookTarget.x, e->cockpit.lookRate.x, step);
+  SmoothAngle(e->cockpit.look.y, e->cockpit.lookTarget.y, e->cockpit.lookRate.y, step);
+  SmoothAngle(e->cockpit.look.z, e->cockpit.lookTarget.z, e->cockpit.lookRate.z, step);
+  ApproachValue(e->cockpit.zoom, e->cockpit.zoomTarget, e->cockpit.zoomRate, step);
 
   HeadEffectInputs in;
   in.groundContact = HostVarValue(kVarGroundContact);
@@ -194,69 +193,69 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   ApplyHeadEffects(e, in, h);
 
   // With the mouse off in the spot view the engine only mirrors the host.
-  if (changed || (type == kViewTypeSpot && !e->useMouseInSpot)) TakeOverHostView(e, host);
+  if (changed || (type == kViewTypeSpot && !e->input.useMouseInSpot)) TakeOverHostView(e, host);
 
-  const Vec3 offsets = {e->latencyOffset.x + e->turbOffset.x + e->overspeedOffset.x,
-                        e->latencyOffset.y + e->turbOffset.y + e->overspeedOffset.y,
-                        e->latencyOffset.z + e->turbOffset.z + e->overspeedOffset.z};
-  const double p = FiniteOrZero(e->look.x + offsets.x);
-  const double hd = FiniteOrZero(e->look.y + offsets.y);
-  const double b = FiniteOrZero(e->look.z + offsets.z);
+  const Vec3 offsets = {e->effects.latencyOffset.x + e->effects.turbOffset.x + e->effects.overspeedOffset.x,
+                        e->effects.latencyOffset.y + e->effects.turbOffset.y + e->effects.overspeedOffset.y,
+                        e->effects.latencyOffset.z + e->effects.turbOffset.z + e->effects.overspeedOffset.z};
+  const double p = FiniteOrZero(e->cockpit.look.x + offsets.x);
+  const double hd = FiniteOrZero(e->cockpit.look.y + offsets.y);
+  const double b = FiniteOrZero(e->cockpit.look.z + offsets.z);
   const Matrix4 m = MultiplyMatrix(MultiplyMatrix(RotationMatrixY(hd * kDegToRad), RotationMatrixX(p * kDegToRad)),
                                    RotationMatrixZ(b * kDegToRad));
 
   int16_t adjust[3];
-  adjust[0] = SaturatingTruncate16(e->eye.x * kEyeScale - host.eyeBase[0]);
-  adjust[1] = SaturatingTruncate16(e->eye.y * kEyeScale - host.eyeBase[1]);
-  adjust[2] = SaturatingTruncate16(e->eye.z * kEyeScale - host.eyeBase[2]);
+  adjust[0] = SaturatingTruncate16(e->cockpit.eye.x * kEyeScale - host.eyeBase[0]);
+  adjust[1] = SaturatingTruncate16(e->cockpit.eye.y * kEyeScale - host.eyeBase[1]);
+  adjust[2] = SaturatingTruncate16(e->cockpit.eye.z * kEyeScale - host.eyeBase[2]);
 
-  Vec3 spot = {0.0, 0.0, e->spotDistance};
-  RotateX(spot, e->spotLook[0] * kDegToRad);
+  Vec3 spot = {0.0, 0.0, e->spot.spotDistance};
+  RotateX(spot, e->spot.spotLook[0] * kDegToRad);
 
   HostView& out = e->viewCopy;
   if (type != kViewTypeSpot) {
     out.directionStep = 0;
     for (int i = 0; i < 9; ++i) out.rotation[kRotationIndex[i]] = m.m[kRotationIndex[i]];
     for (int i = 0; i < 3; ++i) out.eyeAdjust[i] = adjust[i];
-    out.cockpitZoom = SaturatingTruncate16(e->zoom * kZoomScale);
-    out.viewHeading = ToTurn16(e->look.y / 360.0 * kTurnScale);
+    out.cockpitZoom = SaturatingTruncate16(e->cockpit.zoom * kZoomScale);
+    out.viewHeading = ToTurn16(e->cockpit.look.y / 360.0 * kTurnScale);
   }
   out.hostField28 = host.hostField28;
-  if (type == kViewTypeSpot && e->useMouseInSpot) {
-    out.spotHeading = ToTurn16((e->spotLook[1] + e->spotTurbOffset.x) / 360.0 * kTurnScale);
-    out.spotZoom = SaturatingTruncate16(e->spotZoom * kZoomScale);
+  if (type == kViewTypeSpot && e->input.useMouseInSpot) {
+    out.spotHeading = ToTurn16((e->spot.spotLook[1] + e->spot.spotTurbOffset.x) / 360.0 * kTurnScale);
+    out.spotZoom = SaturatingTruncate16(e->spot.spotZoom * kZoomScale);
     out.spotDistance = SaturatingTruncate32(std::fabs(spot.z) * kEyeScale);
-    out.spotHeight = SaturatingTruncate32((spot.y + e->spotTurbOffset.y) * kEyeScale);
+    out.spotHeight = SaturatingTruncate32((spot.y + e->spot.spotTurbOffset.y) * kEyeScale);
   }
   HostWrite(view, &e->viewCopy, sizeof(HostView));
 
-  e->attitudeDelta.x = e->attitude.x - e->attitudePrev.x;
-  e->attitudeDelta.y = e->attitude.y - e->attitudePrev.y;
-  e->attitudeDelta.z = e->attitude.z - e->attitudePrev.z;
-  e->lookWritten = e->look;
+  e->effects.attitudeDelta.x = e->effects.attitude.x - e->effects.attitudePrev.x;
+  e->effects.attitudeDelta.y = e->effects.attitude.y - e->effects.attitudePrev.y;
+  e->effects.attitudeDelta.z = e->effects.attitude.z - e->effects.attitudePrev.z;
+  e->cockpit.lookWritten = e->cockpit.look;
   const Vec3 none = {0.0, 0.0, 0.0};
-  e->lookOffsetWritten = type != kViewTypeSpot ? offsets : none;
-  e->attitudePrev = e->attitude;
+  e->cockpit.lookOffsetWritten = type != kViewTypeSpot ? offsets : none;
+  e->effects.attitudePrev = e->effects.attitude;
   return 1;
 }
 
 void StartViewTransition(ViewEngine* engine) {
   ViewEngine* e = engine;
-  e->look.x = NormalizeDegrees(e->look.x);
-  e->look.y = NormalizeDegrees(e->look.y);
-  e->look.z = NormalizeDegrees(e->look.z);
-  e->lookTarget.x = NormalizeDegrees(e->lookTarget.x);
-  e->lookTarget.y = NormalizeDegrees(e->lookTarget.y);
-  e->lookTarget.z = NormalizeDegrees(e->lookTarget.z);
+  e->cockpit.look.x = NormalizeDegrees(e->cockpit.look.x);
+  e->cockpit.look.y = NormalizeDegrees(e->cockpit.look.y);
+  e->cockpit.look.z = NormalizeDegrees(e->cockpit.look.z);
+  e->cockpit.lookTarget.x = NormalizeDegrees(e->cockpit.lookTarget.x);
+  e->cockpit.lookTarget.y = NormalizeDegrees(e->cockpit.lookTarget.y);
+  e->cockpit.lookTarget.z = NormalizeDegrees(e->cockpit.lookTarget.z);
 
   // Every component covers its distance in the same 0.5 s.
-  e->eyeRate.x = std::fabs(e->eyeTarget.x - e->eye.x);
-  e->eyeRate.y = std::fabs(e->eyeTarget.y - e->eye.y);
-  e->eyeRate.z = std::fabs(e->eyeTarget.z - e->eye.z);
-  e->lookRate.x = std::fabs(AngleDifference(e->lookTarget.x, e->look.x));
-  e->lookRate.y = std::fabs(AngleDifference(e->lookTarget.y, e->look.y));
-  e->lookRate.z = std::fabs(AngleDifference(e->lookTarget.z, e->look.z));
-  e->zoomRate = std::fabs(e->zoomTarget - e->zoom);
+  e->cockpit.eyeRate.x = std::fabs(e->cockpit.eyeTarget.x - e->cockpit.eye.x);
+  e->cockpit.eyeRate.y = std::fabs(e->cockpit.eyeTarget.y - e->cockpit.eye.y);
+  e->cockpit.eyeRate.z = std::fabs(e->cockpit.eyeTarget.z - e->cockpit.eye.z);
+  e->cockpit.lookRate.x = std::fabs(AngleDifference(e->cockpit.lookTarget.x, e->cockpit.look.x));
+  e->cockpit.lookRate.y = std::fabs(AngleDifference(e->cockpit.lookTarget.y, e->cockpit.look.y));
+  e->cockpit.lookRate.z = std::fabs(AngleDifference(e->cockpit.lookTarget.z, e->cockpit.look.z));
+  e->cockpit.zoomRate = std::fabs(e->cockpit.zoomTarget - e->cockpit.zoom);
 
   UpdateEyepoint(e, 0);
 }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "core/random.h"
 #include "engine/view_engine.h"
 #include "engine/view_math.h"
+#include "math/random.h"
 #include "math/vec3.h"
 
 namespace {
@@ -66,92 +66,92 @@ void DrawTurbulence(ViewEngine* e, const HeadEffectInputs& in) {
     const double x = in.buffetSource / 32768.0;
     k = x < 0.3 ? (1.0 - x) * 1.5 : 0.0;
     k = ClampRange(k, 0.0, 1.0);
-    e->buffetLevel = k;
-    rate = e->buffetTurbRate;
+    e->effects.buffetLevel = k;
+    rate = e->effects.buffetTurbRate;
   } else {
     k = SpeedIntensity(in.speed);
-    rate = e->groundTurbRate;
+    rate = e->effects.groundTurbRate;
   }
   const double a = k * rate;
   // The amplitude grows with the square of the rate.
   const double f = a * rate;
 
-  e->turbTimer = Draw() * (1.0 - a);
-  if (e->turbTimer < kTurbMinTimer) e->turbTimer = kTurbMinTimer;
+  e->effects.turbTimer = Draw() * (1.0 - a);
+  if (e->effects.turbTimer < kTurbMinTimer) e->effects.turbTimer = kTurbMinTimer;
 
   Vec3 target, speed;
   DrawShake(f, a, &target, &speed);
-  SettleComponents(speed, e->turbRate, e->turbOffset, target);
-  e->turbTarget = target;
-  e->turbRate = speed;
+  SettleComponents(speed, e->effects.turbRate, e->effects.turbOffset, target);
+  e->effects.turbTarget = target;
+  e->effects.turbRate = speed;
 }
 
 void StepSpotTurbulence(ViewEngine* e, const HeadEffectInputs& in, double d) {
-  e->spotTurbTimer -= d;
-  if (e->spotTurbTimer < 0.0) {
+  e->spot.spotTurbTimer -= d;
+  if (e->spot.spotTurbTimer < 0.0) {
     const double k = SpeedIntensity(in.speed);
-    const double a = k * e->spotTurbRate;
-    const double f = a * e->spotTurbRate;
+    const double a = k * e->spot.spotTurbRate;
+    const double f = a * e->spot.spotTurbRate;
     double timer = Draw() * (1.0 - a);
     if (timer < kSpotMinTimer) timer = kSpotMinTimer;
     if (timer > kSpotMaxTimer) timer = kSpotMaxTimer;
-    e->spotTurbTimer = timer;
-    e->spotTurbDuration = timer;
-    e->spotTurbElapsed = 0.0;
+    e->spot.spotTurbTimer = timer;
+    e->spot.spotTurbDuration = timer;
+    e->spot.spotTurbElapsed = 0.0;
     Vec3 target;
     target.x = f * (Draw() * 100.0 - 50.0) / 20.0;
     target.y = f * (Draw() * 100.0 - 50.0) / 50.0;
     target.z = f * (Draw() * 100.0 - 50.0) / 50.0;
-    e->spotTurbTarget = target;
-    e->spotTurbDelta.x = target.x - e->spotTurbOffset.x;
-    e->spotTurbDelta.y = target.y - e->spotTurbOffset.y;
-    e->spotTurbDelta.z = target.z - e->spotTurbOffset.z;
-    e->spotTurbStart = e->spotTurbOffset;
+    e->spot.spotTurbTarget = target;
+    e->spot.spotTurbDelta.x = target.x - e->spot.spotTurbOffset.x;
+    e->spot.spotTurbDelta.y = target.y - e->spot.spotTurbOffset.y;
+    e->spot.spotTurbDelta.z = target.z - e->spot.spotTurbOffset.z;
+    e->spot.spotTurbStart = e->spot.spotTurbOffset;
   }
   // Before the first swing there is no duration: nothing is under way.
-  double t = e->spotTurbDuration > 0.0 ? e->spotTurbElapsed / e->spotTurbDuration : 1.0;
+  double t = e->spot.spotTurbDuration > 0.0 ? e->spot.spotTurbElapsed / e->spot.spotTurbDuration : 1.0;
   t = ClampRange(t, 0.0, 1.0);
   const double ease = (std::sin(t * 3.141592 - 1.570796) + 1.0) / 2.0;
-  e->spotTurbOffset.x = e->spotTurbStart.x + ease * e->spotTurbDelta.x;
-  e->spotTurbOffset.y = e->spotTurbStart.y + ease * e->spotTurbDelta.y;
-  e->spotTurbOffset.z = e->spotTurbStart.z + ease * e->spotTurbDelta.z;
-  e->spotTurbElapsed += d;
+  e->spot.spotTurbOffset.x = e->spot.spotTurbStart.x + ease * e->spot.spotTurbDelta.x;
+  e->spot.spotTurbOffset.y = e->spot.spotTurbStart.y + ease * e->spot.spotTurbDelta.y;
+  e->spot.spotTurbOffset.z = e->spot.spotTurbStart.z + ease * e->spot.spotTurbDelta.z;
+  e->spot.spotTurbElapsed += d;
 }
 
 void StepOverspeed(ViewEngine* e, const HeadEffectInputs& in, double d) {
-  if (in.overspeed == 0.0 || e->forwardSpeedNow <= e->overspeedReference * 1.2) {
-    e->overspeedOffset.x = 0.0;
-    e->overspeedOffset.y = 0.0;
-    e->overspeedOffset.z = 0.0;
+  if (in.overspeed == 0.0 || e->effects.forwardSpeedNow <= e->effects.overspeedReference * 1.2) {
+    e->effects.overspeedOffset.x = 0.0;
+    e->effects.overspeedOffset.y = 0.0;
+    e->effects.overspeedOffset.z = 0.0;
     return;
   }
-  e->overspeedTimer -= d;
-  if (e->overspeedTimer >= 0.0) return;
-  const double a = e->overspeedTurbRate;
-  e->overspeedTimer = Draw() * (1.0 - a);
-  if (e->overspeedTimer < kTurbMinTimer) e->overspeedTimer = kTurbMinTimer;
+  e->effects.overspeedTimer -= d;
+  if (e->effects.overspeedTimer >= 0.0) return;
+  const double a = e->effects.overspeedTurbRate;
+  e->effects.overspeedTimer = Draw() * (1.0 - a);
+  if (e->effects.overspeedTimer < kTurbMinTimer) e->effects.overspeedTimer = kTurbMinTimer;
   Vec3 target, speed;
   DrawShake(a, a, &target, &speed);
-  SettleComponents(speed, e->overspeedStep, e->overspeedOffset, target);
-  e->overspeedTarget = target;
-  e->overspeedStep = speed;
+  SettleComponents(speed, e->effects.overspeedStep, e->effects.overspeedOffset, target);
+  e->effects.overspeedTarget = target;
+  e->effects.overspeedStep = speed;
 }
 
 void StepLatency(ViewEngine* e, double h) {
-  const Vec3& prev = e->attitudePrev;
+  const Vec3& prev = e->effects.attitudePrev;
   // Nothing to compare with before the first written update.
   if (prev.x == 0.0 && prev.y == 0.0 && prev.z == 0.0) return;
-  double g = e->latencyRate;
+  double g = e->effects.latencyRate;
   if (h <= kLatencyGroundHeight) g *= kLatencyGroundFactor;
   Vec3 v;
-  v.x = AngleDifference(e->attitude.x, prev.x) * g;
-  v.y = AngleDifference(e->attitude.y, prev.y) * g * (-3.0);
-  v.z = AngleDifference(e->attitude.z, prev.z) * g;
+  v.x = AngleDifference(e->effects.attitude.x, prev.x) * g;
+  v.y = AngleDifference(e->effects.attitude.y, prev.y) * g * (-3.0);
+  v.z = AngleDifference(e->effects.attitude.z, prev.z) * g;
   // Looking sideways, a pitch of the aircraft shows as a bank of the view.
-  RotateY(v, -e->look.y * kDegToRad);
-  e->latencyOffset.x = ClampRange(e->latencyOffset.x - v.x, -kLatencyLimit, kLatencyLimit);
-  e->latencyOffset.y = ClampRange(e->latencyOffset.y - v.y, -kLatencyLimit, kLatencyLimit);
-  e->latencyOffset.z = ClampRange(e->latencyOffset.z - v.z, -kLatencyLimit, kLatencyLimit);
+  RotateY(v, -e->cockpit.look.y * kDegToRad);
+  e->effects.latencyOffset.x = ClampRange(e->effects.latencyOffset.x - v.x, -kLatencyLimit, kLatencyLimit);
+  e->effects.latencyOffset.y = ClampRange(e->effects.latencyOffset.y - v.y, -kLatencyLimit, kLatencyLimit);
+  e->effects.latencyOffset.z = ClampRange(e->effects.latencyOffset.z - v.z, -kLatencyLimit, kLatencyLimit);
 }
 
 }  // namespace
@@ -160,24 +160,24 @@ void ApplyHeadEffects(ViewEngine* engine, const HeadEffectInputs& in, double h) 
   ViewEngine* e = engine;
   const double d = ElapsedStep(e->frameDt);
 
-  ApproachValue(e->turbOffset.x, e->turbTarget.x, e->turbRate.x, d);
-  ApproachValue(e->turbOffset.y, e->turbTarget.y, e->turbRate.y, d);
-  ApproachValue(e->turbOffset.z, e->turbTarget.z, e->turbRate.z, d);
-  ApproachValue(e->overspeedOffset.x, e->overspeedTarget.x, e->overspeedStep.x, d);
-  ApproachValue(e->overspeedOffset.y, e->overspeedTarget.y, e->overspeedStep.y, d);
-  ApproachValue(e->overspeedOffset.z, e->overspeedTarget.z, e->overspeedStep.z, d);
+  ApproachValue(e->effects.turbOffset.x, e->effects.turbTarget.x, e->effects.turbRate.x, d);
+  ApproachValue(e->effects.turbOffset.y, e->effects.turbTarget.y, e->effects.turbRate.y, d);
+  ApproachValue(e->effects.turbOffset.z, e->effects.turbTarget.z, e->effects.turbRate.z, d);
+  ApproachValue(e->effects.overspeedOffset.x, e->effects.overspeedTarget.x, e->effects.overspeedStep.x, d);
+  ApproachValue(e->effects.overspeedOffset.y, e->effects.overspeedTarget.y, e->effects.overspeedStep.y, d);
+  ApproachValue(e->effects.overspeedOffset.z, e->effects.overspeedTarget.z, e->effects.overspeedStep.z, d);
 
   // Once per update, whatever the frame time.
-  e->latencyOffset.x *= kLatencyDecay;
-  e->latencyOffset.y *= kLatencyDecay;
-  e->latencyOffset.z *= kLatencyDecay;
+  e->effects.latencyOffset.x *= kLatencyDecay;
+  e->effects.latencyOffset.y *= kLatencyDecay;
+  e->effects.latencyOffset.z *= kLatencyDecay;
 
-  e->attitude.x = in.pitch;
-  e->attitude.y = in.heading;
-  e->attitude.z = in.bank;
+  e->effects.attitude.x = in.pitch;
+  e->effects.attitude.y = in.heading;
+  e->effects.attitude.z = in.bank;
 
-  e->turbTimer -= d;
-  if (e->turbTimer < 0.0) DrawTurbulence(e, in);
+  e->effects.turbTimer -= d;
+  if (e->effects.turbTimer < 0.0) DrawTurbulence(e, in);
 
   StepSpotTurbulence(e, in, d);
   StepOverspeed(e, in, d);

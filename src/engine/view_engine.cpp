@@ -8,8 +8,6 @@
 #include "engine/walking_pilot.h"
 #include "host/platform.h"
 
-ViewEngine g_viewEngine;
-
 int StepViewEngine(ViewEngine* engine) {
   RefreshHostModules(engine);
   // frameDt stays unclamped: after a pause time-driven state moves by the

@@ -1,8 +1,12 @@
 // The view engine's single state record and its per-frame entry point.
+// Angles are in degrees and cockpit eye positions in the host's units (its
+// integer / 256) unless a field says otherwise.
 #pragma once
 #include <cstdint>
+
 #include "host/host_records.h"
 #include "host/host_types.h"
+#include "math/types.h"
 
 struct KeyBinding;
 struct KeyBindingTable;
@@ -17,82 +21,101 @@ enum {
   kWalkerViewType = 1250,
 };
 
-struct ViewEngine {
-  // Host binding, filled by RefreshHostModules.
-  HostAddress viewManager;
-  HostAddress viewLayoutModeAddress;
-  HostAddress g3dBase;
-  HostAddress objectListAddress;
-  HostAddress viewMatrixAddress;
-  HostAddress globalBase;
-  HostAddress towerBlockAddress;
-  HostAddress walkerPositionAddress;
-  HostAddress walkerOrientationAddress;
-  HostAddress moduleListHead;
+// Where the host keeps what the engine reads and writes; found by
+// RefreshHostModules, 0 until found.
+struct EngineHostBinding {
+  HostAddress viewManager;            // HostViewManager, re-read every frame
+  HostAddress viewLayoutModeAddress;  // fixed address of the view layout mode
+  HostAddress g3dBase;                // G3D.DLL
+  HostAddress objectListAddress;      // G3D.DLL's scenery object list
+  HostAddress viewMatrixAddress;      // G3D.DLL's view matrix
+  HostAddress globalBase;             // GLOBAL.DLL
+  HostAddress towerBlockAddress;      // GLOBAL.DLL's block with the tower view fields
+  HostAddress walkerPositionAddress;  // GLOBAL.DLL's walker position (3 HostFixed64)
+  HostAddress walkerOrientationAddress;  // GLOBAL.DLL's walker angles (3 HostAngle32)
+  HostAddress moduleListHead;         // as last read; 0 when unreadable
+};
 
-  KeyBindingTable* bindings;
-  CommandCallback commandCallback;
-
-  double lastTime;
-  double frameDt;  // not clamped
-
-  HostView viewCopy;
-
-  Vec3 eye;
+// The virtual cockpit eye and head, each with the target and speed of the
+// transition that moves it.
+struct CockpitView {
+  Vec3 eye;  // x right, y up, z forward
   Vec3 eyeTarget;
-  Vec3 eyeRate;
-  Vec3 look;  // x pitch (down positive), y heading (right positive), z bank
+  Vec3 eyeRate;  // a step moves rate x 2 x frameDt
+  Vec3 look;     // x pitch (down positive), y heading (right positive), z bank
   Vec3 lookTarget;
   Vec3 lookRate;
-  Vec3 lookWritten;
+  Vec3 lookWritten;  // look as last written to the host
   // The effect offsets that were added to lookWritten in the matrix last
   // written (zero when the matrix was not written), so that a host change
   // is measured against what the host was actually shown.
   Vec3 lookOffsetWritten;
-  Vec3 attitude;  // x pitch, y heading, z bank of the aircraft
-  Vec3 attitudePrev;
-  Vec3 attitudeDelta;
-  Vec3 latencyOffset;
-  Vec3 turbOffset;
-  Vec3 turbTarget;
-  Vec3 turbRate;
-  Vec3 overspeedOffset;
-  Vec3 overspeedTarget;
-  Vec3 overspeedStep;
-  Vec3 spotTurbStart;
-  Vec3 spotTurbOffset;  // x heading, y height, z unused
-  Vec3 spotTurbTarget;
-  Vec3 spotTurbDelta;
-  double spotTurbDuration;
-  double spotTurbElapsed;
-
-  double zoom;
+  double zoom;  // 1.0 = host zoom 64
   double zoomTarget;
   double zoomRate;
-  double turbTimer;
-  double spotTurbTimer;
-  double overspeedTimer;
-  double buffetLevel;
-  double spotLook[2];  // [0] pitch (elevation), [1] heading
-  double spotZoom;
+};
+
+// Head latency, ground turbulence, buffeting and overspeed buffeting. Each
+// offset moves toward its target at its speed and is added to the look.
+struct HeadEffectState {
+  Vec3 attitude;       // x pitch, y heading, z bank of the aircraft this frame
+  Vec3 attitudePrev;   // the previous frame's
+  Vec3 attitudeDelta;  // attitude - attitudePrev, not folded
+  Vec3 latencyOffset;  // each within [-20, 20]
+  Vec3 turbOffset;     // ground turbulence or buffeting
+  Vec3 turbTarget;
+  Vec3 turbRate;  // per second
+  Vec3 overspeedOffset;
+  Vec3 overspeedTarget;
+  Vec3 overspeedStep;  // per second
+  double turbTimer;       // s to the next turbulence or buffeting target
+  double overspeedTimer;  // s to the next overspeed target
+  double buffetLevel;     // 0..1 of the last draw
+  // Rates handed over by the frame update from the settings (0 when off).
+  double latencyRate;
+  double groundTurbRate;
+  double buffetTurbRate;
+  double overspeedTurbRate;
+  double overspeedReference;  // forward speed (m/s) when the overspeed indication came on; 0 while off
+  double forwardSpeedNow;     // this frame's forward speed, m/s
+};
+
+// The spot view camera and its turbulence swings.
+struct SpotView {
+  Vec3 spotTurbStart;   // offset at the start of the swing
+  Vec3 spotTurbOffset;  // x heading, y height, z unused
+  Vec3 spotTurbTarget;  // offset at the end of the swing
+  Vec3 spotTurbDelta;   // target - start
+  double spotTurbDuration;  // s
+  double spotTurbElapsed;   // s
+  double spotTurbTimer;     // s to the next swing
+  double spotTurbRate;      // handed over from the settings
+  double spotLook[2];       // [0] pitch (elevation), [1] heading
+  double spotZoom;          // host value / 64, within [0.25, 16] by the wheel
   double spotDistance;
+};
 
-  HostView savedView;
-  int walkRequested;
-  int walkActive;
-  int keepWalkerPosition;
-  int running;
-  Vec3 walkerPosition;  // latitude deg, longitude deg, altitude m
-  Vec3 walkerBody;      // pitch, heading, bank
-  double walkerHeadPitch;
-  double eyeHeight;
-  double walkerZoom;
-  double groundAltitude;
-  double bob;
-  double forwardSpeed;
-  double sideSpeed;
-  double runningSpeed;
+// The walking pilot.
+struct WalkerState {
+  HostView savedView;  // the view when the walk started; restored at its end
+  int walkRequested;   // copied from the settings every stepped frame
+  int walkActive;      // 1 exactly while savedView holds a view to restore
+  int keepWalkerPosition;  // a preset set the walker's place: the next walk keeps it
+  int running;             // Shift was down at the last step
+  Vec3 walkerPosition;     // latitude deg, longitude deg, altitude m
+  Vec3 walkerBody;         // pitch, heading, bank (pitch and bank stay 0)
+  double walkerHeadPitch;  // within [-60, 60]
+  double eyeHeight;        // m above the feet, at least 1.7
+  double walkerZoom;       // within [0.25, 16]
+  double groundAltitude;   // m, under the aircraft when the walk started
+  double bob;              // m
+  double forwardSpeed;     // m/s, negative backward
+  double sideSpeed;        // m/s, negative left
+  double runningSpeed;     // m/s, from the settings; 0 means 5
+};
 
+// Movement commands held (the Pilot... commands of the input processing).
+struct MovementRequests {
   int moveForward;
   int moveBackward;
   int stepRight;
@@ -104,28 +127,37 @@ struct ViewEngine {
   int moveUp;
   int moveDown;
   int crouch;
+};
 
-  double latencyRate;
-  double groundTurbRate;
-  double buffetTurbRate;
-  double spotTurbRate;
-  double overspeedTurbRate;
-  double overspeedReference;
-  double forwardSpeedNow;
-
+// What the input processing keeps in the engine.
+struct EngineInput {
+  KeyBindingTable* bindings;        // set once by start-up
+  CommandCallback commandCallback;  // the module's handler, set every frame
   int mouseLook;
-  int useMouseInSpot;
-  int wheelZoomInCockpit;
-  int lastCursorX;
+  int useMouseInSpot;      // copy of the setting
+  int wheelZoomInCockpit;  // copy of the setting
+  int lastCursorX;         // cursor at the last mouse-look step; both 0: none yet
   int lastCursorY;
-  int inCockpit;
-  int viewType;
+};
+
+struct ViewEngine {
+  EngineHostBinding host;
+
+  double lastTime;  // s of the system timer at the previous step
+  double frameDt;   // s between the last two steps, not clamped
+  HostView viewCopy;  // the active view's record, edited and written back whole
+  int inCockpit;      // the active view is of type 1 or 2 this frame
+  int viewType;       // of the active view at the last eyepoint update
+
+  CockpitView cockpit;
+  HeadEffectState effects;
+  SpotView spot;
+  WalkerState walker;
+  MovementRequests move;
+  EngineInput input;
 };
 
 // Per-frame entry while the internal view functions are on; returns 1.
 int StepViewEngine(ViewEngine* engine);
 // Makes the active host view a virtual cockpit view; 1 when a view was found.
 int SelectCockpitView(ViewEngine* engine);
-
-// The module's one engine record, zeroed at start-up.
-extern ViewEngine g_viewEngine;

@@ -2,29 +2,12 @@
 
 #include <cmath>
 
+#include "math/angles.h"
 #include "math/vec3.h"
 
-// The degree forms' own values for pi/2 and pi.
-static const double kViewHalfPi = 1.5707963267496;
-static const double kViewPi = 3.1415926534992;
-
-double NormalizeDegrees(double a) {
-  if (!PrepareDegreeFold(a)) return a;
-  while (a < 0.0) a += 360.0;
-  while (a > 360.0) a -= 360.0;
-  return a;
-}
-
-static double FoldForDifference(double a) {
-  if (!PrepareDegreeFold(a)) return a;
-  while (a > 360.0) a -= 360.0;
-  while (a < 0.0) a += 360.0;
-  return a;
-}
-
 double AngleDifference(double a, double b) {
-  a = FoldForDifference(a);
-  b = FoldForDifference(b);
+  a = NormalizeDegrees(a);
+  b = NormalizeDegrees(b);
   double d = (a + 720.0) - (b + 720.0);
   if (!std::isfinite(d)) return d;
   while (d < -180.0) d += 360.0;
@@ -151,44 +134,4 @@ HeadAngles MatrixToHeadAngles(const float rows[9]) {
   angles.pitch = NormalizeDegrees(LevelPitchTo(a, b) * kRadToDeg);
   angles.bank = 0.0;
   return angles;
-}
-
-double LevelPitchTo(const Vec3& a, const Vec3& b) {
-  const double dy = a.y - b.y;
-  const double dz = a.z - b.z;
-  if (dy == 0.0) return 0.0;
-  return std::atan2(dz, dy) + kHalfPi;
-}
-
-Vec3 GeoToEarthCentredDegrees(double latitude, double longitude, double radius) {
-  Vec3 v = {0.0, 0.0, -radius};
-  RotateX(v, latitude * kDegToRad);
-  RotateY(v, -longitude * kDegToRad);
-  return v;
-}
-
-Vec3 GeoToLocalDegrees(const Vec3& a, const Vec3& b) {
-  const Vec3 pa = GeoToEarthCentredDegrees(a.x, a.y, a.z);
-  const Vec3 pb = GeoToEarthCentredDegrees(b.x, b.y, b.z);
-  Vec3 v = {pa.x - pb.x, pa.y - pb.y, pa.z - pb.z};
-  RotateY(v, b.y * kDegToRad);
-  RotateX(v, -b.x * kDegToRad);
-  RotateX(v, kViewHalfPi);
-  return v;
-}
-
-Vec3 LocalToGeoDegrees(const Vec3& position, const Vec3& offset) {
-  Vec3 q = {offset.x, 6367310.0, offset.z};
-  RotateX(q, -kViewHalfPi);
-  RotateX(q, position.x * kDegToRad);
-  RotateY(q, -position.y * kDegToRad);
-  RotateY(q, kViewPi);
-  const Vec3 centre = {0.0, 0.0, 0.0};
-  const double h = -HeadingTo(centre, q);
-  RotateY(q, h);
-  const double p = -LevelPitchTo(centre, q);
-  Vec3 result = {p * kRadToDeg, h * kRadToDeg, 6367310.0};
-  while (result.y > 180.0) result.y -= 360.0;
-  while (result.y < -180.0) result.y += 360.0;
-  return result;
 }

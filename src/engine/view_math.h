@@ -3,7 +3,8 @@
 #pragma once
 #include <cmath>
 
-#include "host/host_types.h"
+#include "math/angles.h"
+#include "math/types.h"
 
 // Sixteen floats, row-major; a point is a row vector multiplied from the left.
 struct Matrix4 {
@@ -21,7 +22,6 @@ struct HeadAngles {
 // wrap) or a broken value moves nothing, so nothing runs backwards or away.
 inline double ElapsedStep(double dt) { return (dt > 0.0 && std::isfinite(dt)) ? dt : 0.0; }
 
-double NormalizeDegrees(double a);
 double AngleDifference(double a, double b);
 int ApproachValue(double& value, double target, double rate, double dt);
 int ApproachAngle(double& value, double target, double rate, double dt);
@@ -35,12 +35,3 @@ Matrix4 MultiplyMatrix(const Matrix4& a, const Matrix4& b);
 Vec3 TransformPoint(const Vec3& p, const Matrix4& m);
 // rows: the nine floats of rows 0..2, columns 0..2 of a host matrix.
 HeadAngles MatrixToHeadAngles(const float rows[9]);
-
-double LevelPitchTo(const Vec3& a, const Vec3& b);
-
-// Degree forms: (latitude, longitude) in degrees.
-Vec3 GeoToEarthCentredDegrees(double latitude, double longitude, double radius);
-// a and b hold (latitude, longitude, radius) in x, y, z.
-Vec3 GeoToLocalDegrees(const Vec3& a, const Vec3& b);
-// position holds (latitude, longitude) in x, y; returns (latitude, longitude, 6367310.0).
-Vec3 LocalToGeoDegrees(const Vec3& position, const Vec3& offset);

@@ -67,19 +67,9 @@ double PitchTo(const Vec3& a, const Vec3& b) {
   return 0.0;
 }
 
-int PrepareDegreeFold(double& d) {
-  if (!std::isfinite(d)) return 0;
-  if (d > 10000.0) {
-    d = std::fmod(d, 360.0) + 360.0;
-  } else if (d < -10000.0) {
-    d = std::fmod(d, 360.0) - 360.0;
-  }
-  return 1;
-}
-
-void WrapDegrees(double& d) {
-  if (!PrepareDegreeFold(d)) return;
-  while (d < 0.0) d += 360.0;
-  while (d > 360.0) d -= 360.0;
-  if (d > 180.0) d -= 360.0;
+double LevelPitchTo(const Vec3& a, const Vec3& b) {
+  const double dy = a.y - b.y;
+  const double dz = a.z - b.z;
+  if (dy == 0.0) return 0.0;
+  return std::atan2(dz, dy) + kHalfPi;
 }

@@ -2,10 +2,8 @@
 
 #include "core/frame_update.h"
 #include "core/message_router.h"
-#include "core/module_globals.h"
 #include "core/module_menu.h"
-#include "core/settings.h"
-#include "engine/view_engine.h"
+#include "core/module_state.h"
 #include "input/process_input.h"
 #include "win32/module_dialogs.h"
 #include "win32/module_menu_win32.h"
@@ -15,15 +13,16 @@ static HHOOK g_getMessageHook;
 
 int HandleModuleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsHostFrameMessage(message)) RunFrameUpdate();
+  ModuleState& m = Module();
   WindowHandle handle = reinterpret_cast<WindowHandle>(window);
-  switch (RouteMessage(g_settings.InternalViewActive, handle, g_hostMainWindow, message)) {
+  switch (RouteMessage(m.settings.InternalViewActive, handle, m.hostMainWindow, message)) {
     case kRouteInput:
-      return ProcessInput(&g_viewEngine, handle, message, wParam, lParam);
+      return ProcessInput(&m.engine, handle, message, wParam, lParam);
     case kRouteBuildMenu:
       BuildModuleMenu(window);
       return 0;
     case kRouteMenuCommand: {
-      MenuCommandOutcome outcome = RunMenuCommand(&g_settings, &g_viewEngine, LOWORD(wParam));
+      MenuCommandOutcome outcome = RunMenuCommand(&m.settings, &m.engine, LOWORD(wParam));
       RunMenuFollowUp(outcome.followUp, window);
       return outcome.result;
     }

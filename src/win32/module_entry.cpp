@@ -3,15 +3,13 @@
 
 #include <cstring>
 
-#include "core/frame_update.h"
-#include "core/host_vars.h"
-#include "core/module_globals.h"
-#include "core/settings.h"
-#include "engine/host_access.h"
-#include "engine/view_engine.h"
+#include "core/module_state.h"
+#include "host/host_paths.h"
 #include "host/import_table.h"
 #include "input/joysticks.h"
+#include "settings/settings.h"
 #include "win32/message_hooks.h"
+#include "win32/module_entry.h"
 
 extern "C" {
 
@@ -34,38 +32,39 @@ ModuleLinkage Linkage = {0x13, ModuleInitEntry, ModuleShutdownEntry, 0, 0, 0x900
 
 }  // extern "C"
 
+// The dialogs and file dialogs need the module's own instance.
 static HINSTANCE g_moduleInstance;
+
+HINSTANCE ModuleInstance() { return g_moduleInstance; }
 
 static void StartModule(HINSTANCE instance) {
   g_moduleInstance = instance;
+  // Nothing has touched the module's records yet: start from one known state.
+  ResetModuleState();
+  ModuleState& m = Module();
 
   char modulePath[kHostPathSize];
   DWORD n = GetModuleFileNameA(instance, modulePath, sizeof modulePath);
   // A path cut short by the buffer would give a wrong root: keep it empty instead.
-  if (n == 0 || n >= sizeof modulePath || !DeriveHostRootDir(modulePath, g_hostRootDir, sizeof g_hostRootDir))
-    g_hostRootDir[0] = 0;
+  if (n == 0 || n >= sizeof modulePath || !DeriveHostRootDir(modulePath, m.hostRootDir, sizeof m.hostRootDir))
+    m.hostRootDir[0] = 0;
 
-  LoadSettings(&g_settings, kSettingsKeyPath);
+  LoadSettings(&m.settings, kSettingsKeyPath);
 
   HWND mainWindow = FindWindowA("FS98MAIN", nullptr);
-  g_hostMainWindow = reinterpret_cast<WindowHandle>(mainWindow);
+  m.hostMainWindow = reinterpret_cast<WindowHandle>(mainWindow);
   if (!mainWindow) MessageBoxA(nullptr, "FS window not found", nullptr, MB_OK);
 
   int failed = InstallMessageHooks(GetCurrentThreadId());
   if (failed & 1) MessageBoxA(nullptr, "Sightvantage: Unable to set hook", nullptr, MB_OK);
   if (failed & 2) MessageBoxA(nullptr, "Sightvantage: Unable to set hook", nullptr, MB_OK);
 
-  std::memset(&g_viewEngine, 0, sizeof g_viewEngine);
-  ResetFrameUpdate();
-  ResetHostVars();
-  ResetTrafficList();
-
   OpenJoysticks();
 }
 
 static void StopModule() {
   CloseJoysticks();
-  SaveSettings(&g_settings, kSettingsKeyPath);
+  SaveSettings(&Module().settings, kSettingsKeyPath);
   RemoveMessageHooks();
 }
 

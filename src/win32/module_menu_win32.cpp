@@ -1,7 +1,7 @@
 #include "win32/module_menu_win32.h"
 
 #include "core/module_menu.h"
-#include "core/settings.h"
+#include "core/module_state.h"
 
 HMENU BuildModuleMenu(HWND mainWindow) {
   HMENU popup = CreatePopupMenu();
@@ -12,7 +12,7 @@ HMENU BuildModuleMenu(HWND mainWindow) {
       AppendMenuA(popup, MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    UINT flags = MF_STRING | (ModuleMenuItemChecked(g_settings, i) ? MF_CHECKED : MF_UNCHECKED);
+    UINT flags = MF_STRING | (ModuleMenuItemChecked(Module().settings, i) ? MF_CHECKED : MF_UNCHECKED);
     AppendMenuA(popup, flags, static_cast<UINT_PTR>(item.commandId), item.caption);
   }
   HMENU hostMenu = GetSubMenu(GetMenu(mainWindow), kHostMenuPosition);

@@ -3,31 +3,20 @@
 // measured, so the figures are an upper bound for the real host.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 #include "core/frame_update.h"
-#include "core/host_vars.h"
-#include "core/settings.h"
-#include "engine/eyepoint.h"
-#include "engine/host_access.h"
-#include "engine/view_engine.h"
+#include "core/module_state.h"
 #include "engine/view_math.h"
 #include "fake/fake_host_scene.h"
 #include "fake/fake_platform.h"
-#include "features/camera_steps.h"
 #include "host/import_table.h"
 
 namespace {
 
 void SetUpCockpit() {
   FakeReset();
-  ResetFrameUpdate();
-  ResetHostVars();
-  ResetTrafficList();
-  std::memset(&g_viewEngine, 0, sizeof g_viewEngine);
-  SetDefaultSettings(&g_settings);
-  ClearFeatureState();
-  g_settings.InternalViewActive = 1;
+  ImportTable[1] = 0;
+  ResetModuleState();
+  Module().settings.InternalViewActive = 1;
   InstallFakePanel();
   g_fakePanel.values[73] = 1000.0;
   g_fakePanel.values[832] = 120.0;

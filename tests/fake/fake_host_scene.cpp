@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "core/host_vars.h"
-#include "core/random.h"
-#include "engine/host_access.h"
+#include "core/module_state.h"
 #include "fake/fake_platform.h"
+#include "host/host_layout.h"
 #include "host/host_records.h"
 #include "host/import_table.h"
 
@@ -49,13 +48,11 @@ HostAddress InstallFakeView(int32_t viewType, HostAddress* managerOut) {
 
 FakeViewScene::FakeViewScene(int32_t viewType) {
   FakeReset();
-  ResetHostVars();
+  ImportTable[1] = 0;
+  ResetModuleState();
   InstallFakePanel();
   view = InstallFakeView(viewType, &manager);
-  static ViewEngine engine;
-  std::memset(&engine, 0, sizeof engine);
-  e = &engine;
-  SetRandomState(1);
+  e = &Module().engine;
 }
 
 FakeViewScene::~FakeViewScene() { ImportTable[1] = 0; }

@@ -25,9 +25,9 @@ void InstallFakePanel();
 // zoom 1. Returns the view's address; *manager receives the manager's.
 HostAddress InstallFakeView(int32_t viewType, HostAddress* manager = nullptr);
 
-// A whole scene for view tests: fresh fake memory and host variables, the
-// panel, one view of the given type, a zeroed engine and the generator at
-// its load state. Leaves ImportTable[1] null when it goes.
+// A whole scene for view tests: fresh fake memory, the module's reset (the
+// engine zeroed, the generator at its load state), the panel and one view
+// of the given type; e is the module's engine. Leaves ImportTable[1] null when it goes.
 struct FakeViewScene {
   HostAddress manager = 0;
   HostAddress view = 0;

@@ -27,7 +27,9 @@ struct FakeState {
   std::map<WindowHandle, std::string> classes;
   WindowHandle captured = 0;
   std::map<std::string, std::string> registry;
+  std::vector<std::string> registryLog;
   int failWrites = 0;
+  int hostWrites = 0;
 };
 
 FakeState& State() {
@@ -146,6 +148,8 @@ int FakeRegistryGet(const char* keyPath, const char* name, std::string* text) {
   if (text) *text = it->second;
   return 1;
 }
+const std::vector<std::string>& FakeRegistryLog() { return State().registryLog; }
+int FakeHostWriteCount() { return State().hostWrites; }
 int FakeRegistryCount() { return static_cast<int>(State().registry.size()); }
 void FakeRegistryFailWrites(int fail) { State().failWrites = fail; }
 
@@ -196,6 +200,7 @@ int HostRead(HostAddress address, void* out, uint32_t size) {
   return 1;
 }
 int HostWrite(HostAddress address, const void* in, uint32_t size) {
+  ++State().hostWrites;
   Region* r = RegionAt(address, size);
   if (!r) return 0;
   std::memcpy(r->bytes.data() + (address - r->base), in, size);
@@ -229,12 +234,14 @@ HostAddress HostModuleExport(const char* moduleName, const char* exportName) {
 }
 
 int RegistryRead(RegistryRequest* request) {
+  State().registryLog.push_back(std::string("read ") + request->valueName);
   auto it = State().registry.find(RegistryKey(request->keyPath, request->valueName));
   if (it == State().registry.end() || it->second.size() > 255) return 0;
   std::snprintf(request->text, sizeof request->text, "%s", it->second.c_str());
   return 1;
 }
 int RegistryWrite(const RegistryRequest* request) {
+  State().registryLog.push_back(std::string("write ") + request->valueName);
   if (State().failWrites) return 0;
   State().registry[RegistryKey(request->keyPath, request->valueName)] = request->text;
   return 1;

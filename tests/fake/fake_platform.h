@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 #include "host/host_records.h"
 #include "host/platform.h"
 
@@ -29,6 +30,8 @@ T FakeHostGet(HostAddress address) {
 }
 // Copies a NUL-terminated text into fresh host memory; returns its address.
 HostAddress FakeHostString(const char* text);
+// Every HostWrite call since the reset, also those to unmapped memory.
+int FakeHostWriteCount();
 
 // Host functions: an address whose call runs the given body.
 typedef std::function<uint32_t(const uint32_t* args, int argc)> FakeHostBody;
@@ -53,3 +56,5 @@ void FakeRegistrySet(const char* keyPath, const char* name, const char* text);
 int FakeRegistryGet(const char* keyPath, const char* name, std::string* text);
 int FakeRegistryCount();
 void FakeRegistryFailWrites(int fail);
+// Every request in the order made: "read <value name>" or "write <value name>".
+const std::vector<std::string>& FakeRegistryLog();

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "core/host_vars.h"
-#include "core/random.h"
+#include "host/host_vars.h"
+#include "math/random.h"
 #include "engine/host_access.h"
 #include "engine/view_engine.h"
 #include "engine/view_math.h"
@@ -79,7 +79,7 @@ TEST(UpdateEyepoint, UpdatesOnlyCockpitAndSpotViews) {
 TEST(UpdateEyepoint, ReadsTheHostVariablesInItsOrderIntoTheEffects) {
   FakeCockpit f(2);
   f.e->frameDt = 0.02;
-  f.e->buffetTurbRate = 1.0;
+  f.e->effects.buffetTurbRate = 1.0;
   g_values[60] = 0.0;
   g_values[349] = 0.2 * 32768;
   g_values[68] = 1.0;
@@ -87,21 +87,21 @@ TEST(UpdateEyepoint, ReadsTheHostVariablesInItsOrderIntoTheEffects) {
   ASSERT_EQ(1, UpdateEyepoint(f.e, 1));
   const std::vector<int> order = {77, 79, 86, 60, 832, 349, 73, 2, 551, 68};
   EXPECT_EQ(order, g_asked);
-  EXPECT_EQ(1.0, f.e->buffetLevel);
-  EXPECT_DOUBLE_EQ(30.48, f.e->forwardSpeedNow);
-  EXPECT_DOUBLE_EQ(30.48, f.e->overspeedReference);
+  EXPECT_EQ(1.0, f.e->effects.buffetLevel);
+  EXPECT_DOUBLE_EQ(30.48, f.e->effects.forwardSpeedNow);
+  EXPECT_DOUBLE_EQ(30.48, f.e->effects.overspeedReference);
 
   // The reference keeps the speed at which the indication came on.
   g_values[551] = 200.0;
   g_values[349] = 0.3 * 32768;
-  f.e->turbTimer = 0.0;
+  f.e->effects.turbTimer = 0.0;
   UpdateEyepoint(f.e, 1);
-  EXPECT_DOUBLE_EQ(60.96, f.e->forwardSpeedNow);
-  EXPECT_DOUBLE_EQ(30.48, f.e->overspeedReference);
-  EXPECT_EQ(0.0, f.e->buffetLevel);
+  EXPECT_DOUBLE_EQ(60.96, f.e->effects.forwardSpeedNow);
+  EXPECT_DOUBLE_EQ(30.48, f.e->effects.overspeedReference);
+  EXPECT_EQ(0.0, f.e->effects.buffetLevel);
   g_values[68] = 0.0;
   UpdateEyepoint(f.e, 1);
-  EXPECT_EQ(0.0, f.e->overspeedReference);
+  EXPECT_EQ(0.0, f.e->effects.overspeedReference);
 }
 
 TEST(UpdateEyepoint, HeightAboveGroundAndAttitudeReachTheLatency) {
@@ -120,21 +120,21 @@ TEST(UpdateEyepoint, HeightAboveGroundAndAttitudeReachTheLatency) {
     SCOPED_TRACE(c.altitude);
     FakeCockpit f(2);
     f.e->frameDt = 0.02;
-    f.e->latencyRate = 1.0;
+    f.e->effects.latencyRate = 1.0;
     g_values[73] = c.altitude;
     g_values[2] = c.ground;
     g_values[77] = 5.0;
     g_values[79] = -3.0;
     g_values[86] = 200.0;
     UpdateEyepoint(f.e, 1);
-    EXPECT_EQ(5.0, f.e->attitudePrev.x);
-    EXPECT_EQ(200.0, f.e->attitudePrev.y);
-    EXPECT_EQ(-3.0, f.e->attitudePrev.z);
+    EXPECT_EQ(5.0, f.e->effects.attitudePrev.x);
+    EXPECT_EQ(200.0, f.e->effects.attitudePrev.y);
+    EXPECT_EQ(-3.0, f.e->effects.attitudePrev.z);
     g_values[86] = 201.0;
     UpdateEyepoint(f.e, 1);
-    EXPECT_NEAR(c.perUpdate, f.e->latencyOffset.y, 1e-9);
-    EXPECT_DOUBLE_EQ(1.0, f.e->attitudeDelta.y);
-    EXPECT_EQ(0.0, f.e->attitudeDelta.x);
+    EXPECT_NEAR(c.perUpdate, f.e->effects.latencyOffset.y, 1e-9);
+    EXPECT_DOUBLE_EQ(1.0, f.e->effects.attitudeDelta.y);
+    EXPECT_EQ(0.0, f.e->effects.attitudeDelta.x);
   }
 }
 
@@ -169,15 +169,15 @@ TEST(UpdateEyepoint, FirstUpdateTakesTheHostViewOver) {
     f.Put(v);
     ASSERT_EQ(1, UpdateEyepoint(f.e, 1));
 
-    EXPECT_DOUBLE_EQ(266.0 / 256, f.e->eye.x);
-    EXPECT_DOUBLE_EQ(-492.0 / 256, f.e->eye.y);
-    EXPECT_DOUBLE_EQ(30.0 / 256, f.e->eye.z);
-    EXPECT_NEAR(0.0, f.e->look.x, 1e-6);
-    EXPECT_NEAR(c.heading, f.e->look.y, 1e-6);
-    EXPECT_EQ(2.0, f.e->zoom);
-    EXPECT_EQ(f.e->look.y, f.e->lookTarget.y);
-    EXPECT_EQ(f.e->eye.x, f.e->eyeTarget.x);
-    EXPECT_EQ(2.0, f.e->zoomTarget);
+    EXPECT_DOUBLE_EQ(266.0 / 256, f.e->cockpit.eye.x);
+    EXPECT_DOUBLE_EQ(-492.0 / 256, f.e->cockpit.eye.y);
+    EXPECT_DOUBLE_EQ(30.0 / 256, f.e->cockpit.eye.z);
+    EXPECT_NEAR(0.0, f.e->cockpit.look.x, 1e-6);
+    EXPECT_NEAR(c.heading, f.e->cockpit.look.y, 1e-6);
+    EXPECT_EQ(2.0, f.e->cockpit.zoom);
+    EXPECT_EQ(f.e->cockpit.look.y, f.e->cockpit.lookTarget.y);
+    EXPECT_EQ(f.e->cockpit.eye.x, f.e->cockpit.eyeTarget.x);
+    EXPECT_EQ(2.0, f.e->cockpit.zoomTarget);
 
     const HostView w = f.Get();
     EXPECT_EQ(0, w.directionStep);
@@ -197,12 +197,12 @@ TEST(UpdateEyepoint, CarriesTheUsersChangeOverWithTheOffsetsOnTop) {
   FakeCockpit f(2);
   f.e->frameDt = 0.02;
   UpdateEyepoint(f.e, 1);
-  EXPECT_NEAR(0.0, f.e->look.y, 1e-6);
+  EXPECT_NEAR(0.0, f.e->cockpit.look.y, 1e-6);
 
   // The engine's own write is not a change.
-  f.e->latencyOffset.y = 10.0;
+  f.e->effects.latencyOffset.y = 10.0;
   UpdateEyepoint(f.e, 1);
-  EXPECT_NEAR(0.0, f.e->look.y, 1e-6);
+  EXPECT_NEAR(0.0, f.e->cockpit.look.y, 1e-6);
   EXPECT_NEAR(9.0, WrittenAngles(f.Get()).heading, 1e-4);
 
   // The user turns the view the host shows (the engine's 9 degrees of
@@ -212,9 +212,9 @@ TEST(UpdateEyepoint, CarriesTheUsersChangeOverWithTheOffsetsOnTop) {
   v.hostField28 = 1234;
   f.Put(v);
   UpdateEyepoint(f.e, 1);
-  EXPECT_NEAR(30.0, f.e->look.y, 1e-4);
-  EXPECT_NEAR(10.0, f.e->look.x, 1e-4);
-  EXPECT_EQ(f.e->look.y, f.e->lookTarget.y);
+  EXPECT_NEAR(30.0, f.e->cockpit.look.y, 1e-4);
+  EXPECT_NEAR(10.0, f.e->cockpit.look.x, 1e-4);
+  EXPECT_EQ(f.e->cockpit.look.y, f.e->cockpit.lookTarget.y);
   const HostView w = f.Get();
   const HeadAngles written = WrittenAngles(w);
   EXPECT_NEAR(30.0 + 8.1, written.heading, 1e-3);  // latency decayed once more
@@ -227,7 +227,7 @@ TEST(UpdateEyepoint, CarriesTheUsersChangeOverWithTheOffsetsOnTop) {
   f.Put(v);
   UpdateEyepoint(f.e, 1);
   EXPECT_EQ(99, f.Get().hostField28);
-  EXPECT_NEAR(30.0, f.e->look.y, 1e-4);
+  EXPECT_NEAR(30.0, f.e->cockpit.look.y, 1e-4);
 }
 
 TEST(UpdateEyepoint, EveryComparedFieldIsAChange) {
@@ -253,52 +253,52 @@ TEST(UpdateEyepoint, EveryComparedFieldIsAChange) {
     f.e->frameDt = 0.02;
     UpdateEyepoint(f.e, 1);
     // A take-over ends any running transition: a parked target shows it.
-    f.e->zoomTarget = 3.0;
-    f.e->zoomRate = 0.0;
+    f.e->cockpit.zoomTarget = 3.0;
+    f.e->cockpit.zoomRate = 0.0;
     UpdateEyepoint(f.e, 1);
-    ASSERT_EQ(3.0, f.e->zoomTarget);
+    ASSERT_EQ(3.0, f.e->cockpit.zoomTarget);
     HostView v = f.Get();
     c.edit(v);
     f.Put(v);
     UpdateEyepoint(f.e, 1);
-    EXPECT_NE(3.0, f.e->zoomTarget);
+    EXPECT_NE(3.0, f.e->cockpit.zoomTarget);
   }
 }
 
 TEST(UpdateEyepoint, PilotCommandsWalkTheEyeAndTurnTheHead) {
   struct Case {
     const char* what;
-    int ViewEngine::*flag;
+    int MovementRequests::*flag;
     double heading;
     Vec3 eyeMove;
     double pitchMove;
     double headingMove;
   };
   const Case cases[] = {
-      {"forward at 90", &ViewEngine::moveForward, 90.0, {1.0, 0.0, 0.0}, 0.0, 0.0},
-      {"forward at 0", &ViewEngine::moveForward, 0.0, {0.0, 0.0, 1.0}, 0.0, 0.0},
-      {"backward at 90", &ViewEngine::moveBackward, 90.0, {-1.0, 0.0, 0.0}, 0.0, 0.0},
-      {"step right at 0", &ViewEngine::stepRight, 0.0, {1.0, 0.0, 0.0}, 0.0, 0.0},
-      {"step right at 90", &ViewEngine::stepRight, 90.0, {0.0, 0.0, -1.0}, 0.0, 0.0},
-      {"step left at 0", &ViewEngine::stepLeft, 0.0, {-1.0, 0.0, 0.0}, 0.0, 0.0},
-      {"up", &ViewEngine::moveUp, 45.0, {0.0, 1.0, 0.0}, 0.0, 0.0},
-      {"down", &ViewEngine::moveDown, 45.0, {0.0, -1.0, 0.0}, 0.0, 0.0},
-      {"head right", &ViewEngine::headRight, 0.0, {0.0, 0.0, 0.0}, 0.0, 35.0},
-      {"head left", &ViewEngine::headLeft, 0.0, {0.0, 0.0, 0.0}, 0.0, -35.0},
-      {"head up", &ViewEngine::headUp, 0.0, {0.0, 0.0, 0.0}, -35.0, 0.0},
-      {"head down", &ViewEngine::headDown, 0.0, {0.0, 0.0, 0.0}, 35.0, 0.0},
+      {"forward at 90", &MovementRequests::moveForward, 90.0, {1.0, 0.0, 0.0}, 0.0, 0.0},
+      {"forward at 0", &MovementRequests::moveForward, 0.0, {0.0, 0.0, 1.0}, 0.0, 0.0},
+      {"backward at 90", &MovementRequests::moveBackward, 90.0, {-1.0, 0.0, 0.0}, 0.0, 0.0},
+      {"step right at 0", &MovementRequests::stepRight, 0.0, {1.0, 0.0, 0.0}, 0.0, 0.0},
+      {"step right at 90", &MovementRequests::stepRight, 90.0, {0.0, 0.0, -1.0}, 0.0, 0.0},
+      {"step left at 0", &MovementRequests::stepLeft, 0.0, {-1.0, 0.0, 0.0}, 0.0, 0.0},
+      {"up", &MovementRequests::moveUp, 45.0, {0.0, 1.0, 0.0}, 0.0, 0.0},
+      {"down", &MovementRequests::moveDown, 45.0, {0.0, -1.0, 0.0}, 0.0, 0.0},
+      {"head right", &MovementRequests::headRight, 0.0, {0.0, 0.0, 0.0}, 0.0, 35.0},
+      {"head left", &MovementRequests::headLeft, 0.0, {0.0, 0.0, 0.0}, 0.0, -35.0},
+      {"head up", &MovementRequests::headUp, 0.0, {0.0, 0.0, 0.0}, -35.0, 0.0},
+      {"head down", &MovementRequests::headDown, 0.0, {0.0, 0.0, 0.0}, 35.0, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeCockpit f(2);
     f.e->frameDt = 0.02;
     UpdateEyepoint(f.e, 1);
-    f.e->look.y = c.heading;
-    f.e->lookTarget.y = c.heading;
-    const Vec3 eye0 = f.e->eye;
-    const Vec3 look0 = f.e->look;
+    f.e->cockpit.look.y = c.heading;
+    f.e->cockpit.lookTarget.y = c.heading;
+    const Vec3 eye0 = f.e->cockpit.eye;
+    const Vec3 look0 = f.e->cockpit.look;
 
-    f.e->*c.flag = 1;
+    f.e->move.*c.flag = 1;
     f.e->frameDt = 0.125;
     for (int i = 0; i < 8; ++i) {
       // A host change while a command is held is not taken over.
@@ -307,17 +307,17 @@ TEST(UpdateEyepoint, PilotCommandsWalkTheEyeAndTurnTheHead) {
       f.Put(v);
       ASSERT_EQ(1, UpdateEyepoint(f.e, 1));
     }
-    EXPECT_NEAR(eye0.x + c.eyeMove.x, f.e->eye.x, 1e-9);
-    EXPECT_NEAR(eye0.y + c.eyeMove.y, f.e->eye.y, 1e-9);
-    EXPECT_NEAR(eye0.z + c.eyeMove.z, f.e->eye.z, 1e-9);
-    EXPECT_NEAR(look0.x + c.pitchMove, f.e->look.x, 1e-9);
-    EXPECT_NEAR(look0.y + c.headingMove, f.e->look.y, 1e-9);
-    EXPECT_EQ(f.e->eye.x, f.e->eyeTarget.x);
-    EXPECT_EQ(f.e->eye.y, f.e->eyeTarget.y);
-    EXPECT_EQ(f.e->eye.z, f.e->eyeTarget.z);
-    EXPECT_EQ(f.e->look.x, f.e->lookTarget.x);
-    EXPECT_EQ(f.e->look.y, f.e->lookTarget.y);
-    EXPECT_EQ(1.0, f.e->zoom);
+    EXPECT_NEAR(eye0.x + c.eyeMove.x, f.e->cockpit.eye.x, 1e-9);
+    EXPECT_NEAR(eye0.y + c.eyeMove.y, f.e->cockpit.eye.y, 1e-9);
+    EXPECT_NEAR(eye0.z + c.eyeMove.z, f.e->cockpit.eye.z, 1e-9);
+    EXPECT_NEAR(look0.x + c.pitchMove, f.e->cockpit.look.x, 1e-9);
+    EXPECT_NEAR(look0.y + c.headingMove, f.e->cockpit.look.y, 1e-9);
+    EXPECT_EQ(f.e->cockpit.eye.x, f.e->cockpit.eyeTarget.x);
+    EXPECT_EQ(f.e->cockpit.eye.y, f.e->cockpit.eyeTarget.y);
+    EXPECT_EQ(f.e->cockpit.eye.z, f.e->cockpit.eyeTarget.z);
+    EXPECT_EQ(f.e->cockpit.look.x, f.e->cockpit.lookTarget.x);
+    EXPECT_EQ(f.e->cockpit.look.y, f.e->cockpit.lookTarget.y);
+    EXPECT_EQ(1.0, f.e->cockpit.zoom);
     EXPECT_EQ(64, f.Get().cockpitZoom);
   }
 }
@@ -326,17 +326,17 @@ TEST(UpdateEyepoint, HeadTurnsUnfoldedUntilATransitionFoldsIt) {
   FakeCockpit f(2);
   f.e->frameDt = 0.02;
   UpdateEyepoint(f.e, 1);
-  f.e->look.y = 350.0;
-  f.e->lookTarget.y = 350.0;
-  f.e->headRight = 1;
+  f.e->cockpit.look.y = 350.0;
+  f.e->cockpit.lookTarget.y = 350.0;
+  f.e->move.headRight = 1;
   f.e->frameDt = 0.25;
   for (int i = 0; i < 4; ++i) UpdateEyepoint(f.e, 1);
-  EXPECT_NEAR(385.0, f.e->look.y, 1e-9);
-  f.e->headRight = 0;
+  EXPECT_NEAR(385.0, f.e->cockpit.look.y, 1e-9);
+  f.e->move.headRight = 0;
   StartViewTransition(f.e);
-  EXPECT_NEAR(25.0, f.e->look.y, 1e-9);
-  EXPECT_NEAR(25.0, f.e->lookTarget.y, 1e-9);
-  EXPECT_EQ(0.0, f.e->lookRate.y);
+  EXPECT_NEAR(25.0, f.e->cockpit.look.y, 1e-9);
+  EXPECT_NEAR(25.0, f.e->cockpit.lookTarget.y, 1e-9);
+  EXPECT_EQ(0.0, f.e->cockpit.lookRate.y);
 }
 
 TEST(UpdateEyepoint, WritesTheSpotCameraWhenTheMouseOwnsIt) {
@@ -364,15 +364,15 @@ TEST(UpdateEyepoint, WritesTheSpotCameraWhenTheMouseOwnsIt) {
     SCOPED_TRACE(c.pitch);
     FakeCockpit f(4);
     f.e->frameDt = 0.02;
-    f.e->useMouseInSpot = 1;
+    f.e->input.useMouseInSpot = 1;
     HostView v = f.Get();
     v.directionStep = 3;
     f.Put(v);
     UpdateEyepoint(f.e, 1);
-    f.e->spotDistance = c.distance;
-    f.e->spotLook[0] = c.pitch;
-    f.e->spotLook[1] = c.heading;
-    f.e->spotZoom = c.zoom;
+    f.e->spot.spotDistance = c.distance;
+    f.e->spot.spotLook[0] = c.pitch;
+    f.e->spot.spotLook[1] = c.heading;
+    f.e->spot.spotZoom = c.zoom;
     ASSERT_EQ(1, UpdateEyepoint(f.e, 0));
     const HostView w = f.Get();
     EXPECT_NEAR(c.writtenDistance, w.spotDistance, 1);
@@ -388,20 +388,20 @@ TEST(UpdateEyepoint, WritesTheSpotCameraWhenTheMouseOwnsIt) {
 TEST(UpdateEyepoint, SpotCameraAddsItsTurbulence) {
   FakeCockpit f(4);
   f.e->frameDt = 0.25;
-  f.e->useMouseInSpot = 1;
-  f.e->spotTurbRate = 1.0;
+  f.e->input.useMouseInSpot = 1;
+  f.e->spot.spotTurbRate = 1.0;
   g_values[832] = 100.0;
   UpdateEyepoint(f.e, 1);
-  f.e->spotDistance = 100.0;
-  f.e->spotLook[0] = 0.0;
-  f.e->spotLook[1] = 90.0;
+  f.e->spot.spotDistance = 100.0;
+  f.e->spot.spotLook[0] = 0.0;
+  f.e->spot.spotLook[1] = 90.0;
   UpdateEyepoint(f.e, 0);
   UpdateEyepoint(f.e, 0);
-  ASSERT_NE(0.0, f.e->spotTurbOffset.x);
-  ASSERT_NE(0.0, f.e->spotTurbOffset.y);
+  ASSERT_NE(0.0, f.e->spot.spotTurbOffset.x);
+  ASSERT_NE(0.0, f.e->spot.spotTurbOffset.y);
   const HostView w = f.Get();
-  EXPECT_EQ(static_cast<int32_t>(f.e->spotTurbOffset.y * 256), w.spotHeight);
-  EXPECT_EQ(static_cast<uint16_t>(static_cast<int32_t>((90.0 + f.e->spotTurbOffset.x) / 360.0 * 65536)),
+  EXPECT_EQ(static_cast<int32_t>(f.e->spot.spotTurbOffset.y * 256), w.spotHeight);
+  EXPECT_EQ(static_cast<uint16_t>(static_cast<int32_t>((90.0 + f.e->spot.spotTurbOffset.x) / 360.0 * 65536)),
             w.spotHeading);
   EXPECT_EQ(25600, w.spotDistance);
 }
@@ -409,7 +409,7 @@ TEST(UpdateEyepoint, SpotCameraAddsItsTurbulence) {
 TEST(UpdateEyepoint, SpotViewIsMirroredWhileTheMouseDoesNotOwnIt) {
   FakeCockpit f(4);
   f.e->frameDt = 0.02;
-  f.e->spotTurbRate = 1.0;
+  f.e->spot.spotTurbRate = 1.0;
   g_values[832] = 100.0;
   for (int i = 0; i < 3; ++i) {
     HostView v = f.Get();
@@ -422,11 +422,11 @@ TEST(UpdateEyepoint, SpotViewIsMirroredWhileTheMouseDoesNotOwnIt) {
     EXPECT_EQ(0, std::memcmp(&v, &f.e->viewCopy, sizeof v));
     const HostView w = f.Get();
     EXPECT_EQ(0, std::memcmp(&v, &w, sizeof v));
-    EXPECT_NEAR(std::sqrt(100.0 * 100.0 + (100.0 + i) * (100.0 + i)), f.e->spotDistance, 1e-9);
-    EXPECT_NEAR(90.0, f.e->spotLook[1], 1e-9);
-    EXPECT_EQ(2.0, f.e->spotZoom);
+    EXPECT_NEAR(std::sqrt(100.0 * 100.0 + (100.0 + i) * (100.0 + i)), f.e->spot.spotDistance, 1e-9);
+    EXPECT_NEAR(90.0, f.e->spot.spotLook[1], 1e-9);
+    EXPECT_EQ(2.0, f.e->spot.spotZoom);
     // Up and ahead: the elevation comes back as a negative pitch.
-    EXPECT_NEAR(-std::atan2(100.0, 100.0 + i) * kRadToDeg, f.e->spotLook[0], 1e-6);
+    EXPECT_NEAR(-std::atan2(100.0, 100.0 + i) * kRadToDeg, f.e->spot.spotLook[0], 1e-6);
   }
 }
 
@@ -436,29 +436,29 @@ TEST(StartViewTransition, ArrivesInHalfASecondOnEveryComponentAtOnce) {
   StepViewEngine(f.e);
   FakeSetTimeMs(1125);
   StepViewEngine(f.e);
-  ASSERT_EQ(1.0, f.e->zoom);
-  const Vec3 eye0 = f.e->eye;
+  ASSERT_EQ(1.0, f.e->cockpit.zoom);
+  const Vec3 eye0 = f.e->cockpit.eye;
 
-  f.e->zoomTarget = 2.0;
-  f.e->eyeTarget = Vec3{eye0.x + 1.0, eye0.y - 0.5, eye0.z + 2.0};
-  f.e->lookTarget = Vec3{10.0, 90.0, -20.0};
+  f.e->cockpit.zoomTarget = 2.0;
+  f.e->cockpit.eyeTarget = Vec3{eye0.x + 1.0, eye0.y - 0.5, eye0.z + 2.0};
+  f.e->cockpit.lookTarget = Vec3{10.0, 90.0, -20.0};
   StartViewTransition(f.e);
-  EXPECT_EQ(1.25, f.e->zoom);
-  EXPECT_DOUBLE_EQ(1.0, f.e->eyeRate.x);
-  EXPECT_DOUBLE_EQ(20.0, f.e->lookRate.z);
-  EXPECT_EQ(340.0, f.e->lookTarget.z);  // folded
+  EXPECT_EQ(1.25, f.e->cockpit.zoom);
+  EXPECT_DOUBLE_EQ(1.0, f.e->cockpit.eyeRate.x);
+  EXPECT_DOUBLE_EQ(20.0, f.e->cockpit.lookRate.z);
+  EXPECT_EQ(340.0, f.e->cockpit.lookTarget.z);  // folded
   const double expectedZoom[] = {1.5, 1.75, 2.0};
   for (int i = 0; i < 3; ++i) {
     FakeSetTimeMs(1250 + 125 * i);
     StepViewEngine(f.e);
-    EXPECT_EQ(expectedZoom[i], f.e->zoom) << "frame " << i;
+    EXPECT_EQ(expectedZoom[i], f.e->cockpit.zoom) << "frame " << i;
     const int arrived = i == 2;
-    EXPECT_EQ(arrived, f.e->eye.x == f.e->eyeTarget.x) << "frame " << i;
-    EXPECT_EQ(arrived, f.e->eye.y == f.e->eyeTarget.y) << "frame " << i;
-    EXPECT_EQ(arrived, f.e->eye.z == f.e->eyeTarget.z) << "frame " << i;
-    EXPECT_EQ(arrived, AngleDifference(f.e->lookTarget.x, f.e->look.x) == 0.0) << "frame " << i;
-    EXPECT_EQ(arrived, AngleDifference(f.e->lookTarget.y, f.e->look.y) == 0.0) << "frame " << i;
-    EXPECT_EQ(arrived, AngleDifference(f.e->lookTarget.z, f.e->look.z) == 0.0) << "frame " << i;
+    EXPECT_EQ(arrived, f.e->cockpit.eye.x == f.e->cockpit.eyeTarget.x) << "frame " << i;
+    EXPECT_EQ(arrived, f.e->cockpit.eye.y == f.e->cockpit.eyeTarget.y) << "frame " << i;
+    EXPECT_EQ(arrived, f.e->cockpit.eye.z == f.e->cockpit.eyeTarget.z) << "frame " << i;
+    EXPECT_EQ(arrived, AngleDifference(f.e->cockpit.lookTarget.x, f.e->cockpit.look.x) == 0.0) << "frame " << i;
+    EXPECT_EQ(arrived, AngleDifference(f.e->cockpit.lookTarget.y, f.e->cockpit.look.y) == 0.0) << "frame " << i;
+    EXPECT_EQ(arrived, AngleDifference(f.e->cockpit.lookTarget.z, f.e->cockpit.look.z) == 0.0) << "frame " << i;
   }
   EXPECT_EQ(128, f.Get().cockpitZoom);
   EXPECT_EQ(16384, f.Get().viewHeading);
@@ -469,20 +469,20 @@ TEST(StartViewTransition, TargetsEqualToTheViewMoveNothing) {
   FakeCockpit f(2);
   f.e->frameDt = 0.02;
   UpdateEyepoint(f.e, 1);
-  f.e->eyeRate = Vec3{5.0, 5.0, 5.0};
-  f.e->lookRate = Vec3{5.0, 5.0, 5.0};
-  f.e->zoomRate = 5.0;
-  f.e->eye = f.e->eyeTarget = Vec3{0.5, 0.25, -1.0};
-  f.e->look = f.e->lookTarget = Vec3{10.0, 370.0, -5.0};
-  f.e->zoom = f.e->zoomTarget = 1.5;
+  f.e->cockpit.eyeRate = Vec3{5.0, 5.0, 5.0};
+  f.e->cockpit.lookRate = Vec3{5.0, 5.0, 5.0};
+  f.e->cockpit.zoomRate = 5.0;
+  f.e->cockpit.eye = f.e->cockpit.eyeTarget = Vec3{0.5, 0.25, -1.0};
+  f.e->cockpit.look = f.e->cockpit.lookTarget = Vec3{10.0, 370.0, -5.0};
+  f.e->cockpit.zoom = f.e->cockpit.zoomTarget = 1.5;
   StartViewTransition(f.e);
-  EXPECT_EQ(0.0, f.e->eyeRate.x + f.e->eyeRate.y + f.e->eyeRate.z);
-  EXPECT_EQ(0.0, f.e->lookRate.x + f.e->lookRate.y + f.e->lookRate.z);
-  EXPECT_EQ(0.0, f.e->zoomRate);
-  EXPECT_EQ(0.5, f.e->eye.x);
-  EXPECT_EQ(-1.0, f.e->eye.z);
-  EXPECT_EQ(10.0, f.e->look.x);
-  EXPECT_EQ(10.0, f.e->look.y);
-  EXPECT_EQ(355.0, f.e->look.z);
-  EXPECT_EQ(1.5, f.e->zoom);
+  EXPECT_EQ(0.0, f.e->cockpit.eyeRate.x + f.e->cockpit.eyeRate.y + f.e->cockpit.eyeRate.z);
+  EXPECT_EQ(0.0, f.e->cockpit.lookRate.x + f.e->cockpit.lookRate.y + f.e->cockpit.lookRate.z);
+  EXPECT_EQ(0.0, f.e->cockpit.zoomRate);
+  EXPECT_EQ(0.5, f.e->cockpit.eye.x);
+  EXPECT_EQ(-1.0, f.e->cockpit.eye.z);
+  EXPECT_EQ(10.0, f.e->cockpit.look.x);
+  EXPECT_EQ(10.0, f.e->cockpit.look.y);
+  EXPECT_EQ(355.0, f.e->cockpit.look.z);
+  EXPECT_EQ(1.5, f.e->cockpit.zoom);
 }

@@ -8,16 +8,20 @@
 #include <map>
 #include <vector>
 
-#include "core/host_vars.h"
-#include "core/settings.h"
+#include "core/module_state.h"
 #include "engine/host_access.h"
+#include "engine/tower_position.h"
 #include "engine/view_engine.h"
 #include "fake/fake_host_scene.h"
 #include "fake/fake_platform.h"
-#include "features/camera_steps.h"
+#include "fake/module_session.h"
+#include "features/approach_view.h"
 #include "features/command_handler.h"
+#include "host/host_layout.h"
+#include "host/host_vars.h"
 #include "host/import_table.h"
 #include "math/vec3.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -25,20 +29,7 @@ namespace {
 // from a per-identifier map.
 FakePanel& g_panel = g_fakePanel;
 
-struct Session {
-  explicit Session(int withPanel = 1) {
-    FakeReset();
-    ResetFrameUpdate();
-    ResetHostVars();
-    ResetTrafficList();
-    std::memset(&g_viewEngine, 0, sizeof g_viewEngine);
-    SetDefaultSettings(&g_settings);
-    ClearFeatureState();
-    ImportTable[1] = 0;
-    if (withPanel) InstallFakePanel();
-  }
-  ~Session() { ImportTable[1] = 0; }
-};
+typedef ModuleSession Session;
 
 void FrameAt(uint32_t ms) {
   FakeSetTimeMs(ms);
@@ -77,8 +68,8 @@ TEST(FrameUpdate, RunTimeSumsFrameStepsOfAtMostOneSecond) {
   for (const Case& c : cases) {
     Session session;
     for (uint32_t ms : c.stamps) FrameAt(ms);
-    EXPECT_DOUBLE_EQ(g_frameClock.runTime, c.runTime) << c.name;
-    EXPECT_FLOAT_EQ(g_frameClock.frameDt, c.lastDt) << c.name;
+    EXPECT_DOUBLE_EQ(Module().clock.runTime, c.runTime) << c.name;
+    EXPECT_FLOAT_EQ(Module().clock.frameDt, c.lastDt) << c.name;
   }
 }
 
@@ -87,44 +78,44 @@ TEST(FrameUpdate, TimerWrapGivesOneNegativeStepAndRunTimeKeepsGrowing) {
   FrameAt(4294900000u);
   FrameAt(4294910000u);
   FrameAt(4294920000u);
-  ASSERT_DOUBLE_EQ(g_frameClock.runTime, 3.0);
+  ASSERT_DOUBLE_EQ(Module().clock.runTime, 3.0);
   size_t before = g_panel.asked.size();
 
   FrameAt(5000);  // the millisecond count wrapped
-  EXPECT_LT(g_frameClock.frameDt, 0.0f);
-  EXPECT_TRUE(std::isfinite(g_frameClock.frameDt));
-  EXPECT_DOUBLE_EQ(g_frameClock.runTime, 3.0);
+  EXPECT_LT(Module().clock.frameDt, 0.0f);
+  EXPECT_TRUE(std::isfinite(Module().clock.frameDt));
+  EXPECT_DOUBLE_EQ(Module().clock.runTime, 3.0);
   // The frame still runs completely: the start-up delay is not repeated.
   EXPECT_EQ(g_panel.asked.size(), before + 15);
 
   FrameAt(6000);
-  EXPECT_FLOAT_EQ(g_frameClock.frameDt, 1.0f);
-  EXPECT_DOUBLE_EQ(g_frameClock.runTime, 4.0);
+  EXPECT_FLOAT_EQ(Module().clock.frameDt, 1.0f);
+  EXPECT_DOUBLE_EQ(Module().clock.runTime, 4.0);
 }
 
 TEST(FrameUpdate, NothingRunsDuringTheFirstTwoSeconds) {
   Session session;
-  g_settings.InternalViewActive = 1;
-  g_viewEngine.towerBlockAddress = FakeHostAlloc(0x1000);
+  Module().settings.InternalViewActive = 1;
+  Module().engine.host.towerBlockAddress = FakeHostAlloc(0x1000);
   SetPosition(0.5, 0.2, 100.0);
 
   FrameAt(1000);
   FrameAt(1999);
-  EXPECT_LT(g_frameClock.runTime, 2.0);
+  EXPECT_LT(Module().clock.runTime, 2.0);
   EXPECT_TRUE(g_panel.asked.empty());
-  EXPECT_EQ(g_viewEngine.commandCallback, nullptr);
-  EXPECT_EQ(g_viewEngine.latencyRate, 0.0);
-  EXPECT_EQ(g_towerFields.latitudeInteger, 0u);
-  EXPECT_EQ(g_frameClock.approachSeeded, 0);
-  EXPECT_EQ(g_approachPoint.latitude, 0.0);
-  EXPECT_EQ(g_aircraft.latitude, 0.0);
+  EXPECT_EQ(Module().engine.input.commandCallback, nullptr);
+  EXPECT_EQ(Module().engine.effects.latencyRate, 0.0);
+  EXPECT_EQ(Module().tower.latitudeInteger, 0u);
+  EXPECT_EQ(Module().clock.approachSeeded, 0);
+  EXPECT_EQ((*ApproachPoint()).latitude, 0.0);
+  EXPECT_EQ(Module().aircraft.latitude, 0.0);
 
   FrameAt(2000);
-  EXPECT_GE(g_frameClock.runTime, 2.0);
+  EXPECT_GE(Module().clock.runTime, 2.0);
   EXPECT_EQ(g_panel.asked.size(), 15u);
-  EXPECT_EQ(g_viewEngine.commandCallback, &CommandHandler);
-  EXPECT_NE(g_towerFields.latitudeInteger, 0u);
-  EXPECT_EQ(g_frameClock.approachSeeded, 1);
+  EXPECT_EQ(Module().engine.input.commandCallback, &CommandHandler);
+  EXPECT_NE(Module().tower.latitudeInteger, 0u);
+  EXPECT_EQ(Module().clock.approachSeeded, 1);
 }
 
 TEST(FrameUpdate, RefreshesFifteenVariablesInTableOrderEveryFrame) {
@@ -140,13 +131,13 @@ TEST(FrameUpdate, RefreshesFifteenVariablesInTableOrderEveryFrame) {
 
 TEST(FrameUpdate, MissingPanelTableSkipsTheRefresh) {
   Session session(0);
-  g_settings.InternalViewActive = 1;
+  Module().settings.InternalViewActive = 1;
   FirstFullFrame();
   FrameAt(8000);
   EXPECT_EQ(HostVarValue(kVarLatitude), 0.0);
-  EXPECT_EQ(g_aircraft.altitude, 0.0);
-  EXPECT_EQ(g_aircraft.groundTrack, 0.0);
-  EXPECT_EQ(g_viewEngine.commandCallback, &CommandHandler);
+  EXPECT_EQ(Module().aircraft.altitude, 0.0);
+  EXPECT_EQ(Module().aircraft.groundTrack, 0.0);
+  EXPECT_EQ(Module().engine.input.commandCallback, &CommandHandler);
 }
 
 TEST(FrameUpdate, DerivesAircraftStateInTheModulesUnits) {
@@ -161,7 +152,7 @@ TEST(FrameUpdate, DerivesAircraftStateInTheModulesUnits) {
       {351, 1248.0},                       // load factor x 624
   };
   FirstFullFrame();
-  const AircraftState& a = g_aircraft;
+  const AircraftState& a = Module().aircraft;
   // The degree factor is used unchanged, so 90 degrees is not exactly pi/2.
   EXPECT_DOUBLE_EQ(a.latitude, 0.01745329251944);
   EXPECT_DOUBLE_EQ(a.longitude, 90 * 0.01745329251944);
@@ -203,7 +194,7 @@ TEST(FrameUpdate, GroundTrackIsTheVelocityDirectionPlusHeadingFolded) {
     g_panel.values[552] = c.lateral;
     g_panel.values[551] = c.longitudinal;
     FirstFullFrame();
-    EXPECT_NEAR(g_aircraft.groundTrack, c.track, c.tolerance) << c.name;
+    EXPECT_NEAR(Module().aircraft.groundTrack, c.track, c.tolerance) << c.name;
   }
 }
 
@@ -213,8 +204,8 @@ TEST(FrameUpdate, GroundTrackOfAbsurdHeadingsEndsInRange) {
     Session session;
     g_panel.values[86] = h;
     FirstFullFrame();  // must return: the fold may not loop for ever
-    EXPECT_GE(g_aircraft.groundTrack, 0.0) << h;
-    EXPECT_LE(g_aircraft.groundTrack, 360.0) << h;
+    EXPECT_GE(Module().aircraft.groundTrack, 0.0) << h;
+    EXPECT_LE(Module().aircraft.groundTrack, 360.0) << h;
   }
 }
 
@@ -239,25 +230,25 @@ TEST(FrameUpdate, ExternalPilotViewNeedsInternalViewAndNearness) {
   ASSERT_EQ(thirtyFeet * 3.28084, 30.0);
   for (const Case& c : cases) {
     Session session;
-    g_settings.InternalViewActive = c.internal;
-    g_settings.ExternalPilotView = 1;
+    Module().settings.InternalViewActive = c.internal;
+    Module().settings.ExternalPilotView = 1;
     g_panel.values[73] = c.altitudeMetres;
     if (c.fullFrame) {
       FirstFullFrame();
     } else {
       FrameAt(1000);
     }
-    EXPECT_EQ(g_settings.ExternalPilotView, c.expected) << c.name;
+    EXPECT_EQ(Module().settings.ExternalPilotView, c.expected) << c.name;
   }
 }
 
 TEST(FrameUpdate, InstallsTheCommandHandlerEveryFrame) {
   Session session;
   FirstFullFrame();
-  EXPECT_EQ(g_viewEngine.commandCallback, &CommandHandler);
-  g_viewEngine.commandCallback = nullptr;
+  EXPECT_EQ(Module().engine.input.commandCallback, &CommandHandler);
+  Module().engine.input.commandCallback = nullptr;
   FrameAt(2100);
-  EXPECT_EQ(g_viewEngine.commandCallback, &CommandHandler);
+  EXPECT_EQ(Module().engine.input.commandCallback, &CommandHandler);
 }
 
 TEST(FrameUpdate, SettingsReachTheEngineOnlyWhileInternalViewIsOn) {
@@ -280,7 +271,7 @@ TEST(FrameUpdate, SettingsReachTheEngineOnlyWhileInternalViewIsOn) {
   };
   for (const Case& c : cases) {
     Session session;
-    Settings& s = g_settings;
+    Settings& s = Module().settings;
     s.InternalViewActive = c.internal;
     s.ViewTurbOn = c.viewOn;
     s.GroundTurbOn = c.groundOn;
@@ -293,22 +284,22 @@ TEST(FrameUpdate, SettingsReachTheEngineOnlyWhileInternalViewIsOn) {
     s.UseMouseInSpot = 1;
     s.EnableWheelZoom = 0;
     FrameAt(1000);
-    ViewEngine& e = g_viewEngine;
-    e.latencyRate = e.groundTurbRate = e.overspeedTurbRate = e.buffetTurbRate = e.spotTurbRate = k;
-    e.runningSpeed = k;
-    e.walkRequested = e.useMouseInSpot = e.wheelZoomInCockpit = -7;
+    ViewEngine& e = Module().engine;
+    e.effects.latencyRate = e.effects.groundTurbRate = e.effects.overspeedTurbRate = e.effects.buffetTurbRate = e.spot.spotTurbRate = k;
+    e.walker.runningSpeed = k;
+    e.walker.walkRequested = e.input.useMouseInSpot = e.input.wheelZoomInCockpit = -7;
     s.ExternalPilotView = 1;  // aircraft on the ground: survives the frame
     FrameAt(2000);
 
-    EXPECT_DOUBLE_EQ(e.latencyRate, c.e.latency) << c.name;
-    EXPECT_DOUBLE_EQ(e.groundTurbRate, c.e.ground) << c.name;
-    EXPECT_DOUBLE_EQ(e.overspeedTurbRate, c.e.overspeed) << c.name;
-    EXPECT_DOUBLE_EQ(e.buffetTurbRate, c.e.buffet) << c.name;
-    EXPECT_DOUBLE_EQ(e.spotTurbRate, c.e.spot) << c.name;
-    EXPECT_DOUBLE_EQ(e.runningSpeed, c.e.running) << c.name;
-    EXPECT_EQ(e.walkRequested, c.e.walk) << c.name;
-    EXPECT_EQ(e.useMouseInSpot, c.e.mouse) << c.name;
-    EXPECT_EQ(e.wheelZoomInCockpit, c.e.wheel) << c.name;
+    EXPECT_DOUBLE_EQ(e.effects.latencyRate, c.e.latency) << c.name;
+    EXPECT_DOUBLE_EQ(e.effects.groundTurbRate, c.e.ground) << c.name;
+    EXPECT_DOUBLE_EQ(e.effects.overspeedTurbRate, c.e.overspeed) << c.name;
+    EXPECT_DOUBLE_EQ(e.effects.buffetTurbRate, c.e.buffet) << c.name;
+    EXPECT_DOUBLE_EQ(e.spot.spotTurbRate, c.e.spot) << c.name;
+    EXPECT_DOUBLE_EQ(e.walker.runningSpeed, c.e.running) << c.name;
+    EXPECT_EQ(e.walker.walkRequested, c.e.walk) << c.name;
+    EXPECT_EQ(e.input.useMouseInSpot, c.e.mouse) << c.name;
+    EXPECT_EQ(e.input.wheelZoomInCockpit, c.e.wheel) << c.name;
   }
 }
 
@@ -316,34 +307,34 @@ TEST(FrameUpdate, ApproachPointIsSeededOncePerLoad) {
   Session session;
   SetPosition(0.7, -0.3, 150.0);
   FrameAt(1000);
-  EXPECT_EQ(g_approachPoint.latitude, 0.0);
+  EXPECT_EQ((*ApproachPoint()).latitude, 0.0);
   FrameAt(2000);
-  EXPECT_NEAR(g_approachPoint.latitude, 0.7, 1e-12);
-  EXPECT_NEAR(g_approachPoint.longitude, -0.3, 1e-12);
-  EXPECT_NEAR(g_approachPoint.altitude, 150.0, 1e-9);
+  EXPECT_NEAR((*ApproachPoint()).latitude, 0.7, 1e-12);
+  EXPECT_NEAR((*ApproachPoint()).longitude, -0.3, 1e-12);
+  EXPECT_NEAR((*ApproachPoint()).altitude, 150.0, 1e-9);
 
   SetPosition(0.1, 0.1, 20.0);
   FrameAt(3000);
   FrameAt(4000);
-  EXPECT_NEAR(g_approachPoint.latitude, 0.7, 1e-12);
-  EXPECT_NEAR(g_approachPoint.longitude, -0.3, 1e-12);
-  EXPECT_NEAR(g_aircraft.latitude, 0.1, 1e-12);
+  EXPECT_NEAR((*ApproachPoint()).latitude, 0.7, 1e-12);
+  EXPECT_NEAR((*ApproachPoint()).longitude, -0.3, 1e-12);
+  EXPECT_NEAR(Module().aircraft.latitude, 0.1, 1e-12);
 }
 
 TEST(FrameUpdate, TowerFieldsFollowTheEngineBlockAndStaySet) {
   Session session;
   HostAddress block = FakeHostAlloc(0x1000);
-  g_viewEngine.towerBlockAddress = block;
+  Module().engine.host.towerBlockAddress = block;
   FirstFullFrame();
-  EXPECT_EQ(g_towerFields.latitudeFraction, block + 0xD50);
-  EXPECT_EQ(g_towerFields.latitudeInteger, block + 0xD54);
-  EXPECT_EQ(g_towerFields.longitudeFraction, block + 0xD58);
-  EXPECT_EQ(g_towerFields.longitudeInteger, block + 0xD5C);
-  EXPECT_EQ(g_towerFields.altitude, block + 0xD64);
+  EXPECT_EQ(Module().tower.latitudeFraction, block + 0xD50);
+  EXPECT_EQ(Module().tower.latitudeInteger, block + 0xD54);
+  EXPECT_EQ(Module().tower.longitudeFraction, block + 0xD58);
+  EXPECT_EQ(Module().tower.longitudeInteger, block + 0xD5C);
+  EXPECT_EQ(Module().tower.altitude, block + 0xD64);
 
-  g_viewEngine.towerBlockAddress = 0;
+  Module().engine.host.towerBlockAddress = 0;
   FrameAt(3000);
-  EXPECT_EQ(g_towerFields.latitudeInteger, block + 0xD54);
+  EXPECT_EQ(Module().tower.latitudeInteger, block + 0xD54);
 }
 
 TEST(TowerPosition, EncodesTheHostScalesAsFixedPoint) {
@@ -374,9 +365,9 @@ TEST(TowerPosition, EncodesTheHostScalesAsFixedPoint) {
     Session session;
     HostAddress block = FakeHostAlloc(0x1000);
     std::memset(FakeHostBytes(block, 0x1000), 0xAB, 0x1000);
-    g_towerFields = {block + 0xD50, block + 0xD54, block + 0xD58, block + 0xD5C, block + 0xD64};
+    Module().tower = {block + 0xD50, block + 0xD54, block + 0xD58, block + 0xD5C, block + 0xD64};
 
-    SetTowerPosition(c.point);
+    SetTowerPosition(Module().tower, c.point);
 
     EXPECT_EQ(FakeHostGet<int32_t>(block + 0xD54), c.latInt) << c.name;
     EXPECT_NEAR(FakeHostGet<uint32_t>(block + 0xD50), c.latFrac, 8.0) << c.name;
@@ -390,11 +381,25 @@ TEST(TowerPosition, EncodesTheHostScalesAsFixedPoint) {
   }
 }
 
-TEST(TowerPosition, DoesNothingUntilTheFieldsAreKnown) {
-  Session session;
+TEST(TowerPosition, DoesNothingUntilEveryFieldIsKnown) {
   const GeoPoint point = {0.5, 0.5, 500.0};
-  SetTowerPosition(point);  // every field address 0: no write anywhere
-  EXPECT_EQ(g_towerFields.latitudeInteger, 0u);
+  for (int unknown = -1; unknown < 5; ++unknown) {
+    Session session;
+    // Memory at address 0 too, so that a write through a null field shows.
+    FakeHostMap(0, 0x10);
+    HostAddress block = FakeHostAlloc(0x1000);
+    TowerPositionFields fields = {};
+    if (unknown >= 0) {
+      UpdateTowerFields(&fields, block);
+      HostAddress* each[5] = {&fields.latitudeFraction, &fields.latitudeInteger, &fields.longitudeFraction,
+                              &fields.longitudeInteger, &fields.altitude};
+      *each[unknown] = 0;
+    }
+    SetTowerPosition(fields, point);
+    EXPECT_EQ(FakeHostWriteCount(), 0) << "unknown field " << unknown;
+    EXPECT_EQ(FakeHostGet<uint32_t>(0), 0u) << "unknown field " << unknown;
+    EXPECT_EQ(FakeHostGet<int32_t>(block + kTowerLatitudeInteger), 0) << "unknown field " << unknown;
+  }
 }
 
 TEST(FrameUpdate, ApproachViewPutsTheTowerAtTheApproachPoint) {
@@ -422,18 +427,18 @@ TEST(FrameUpdate, ApproachViewPutsTheTowerAtTheApproachPoint) {
     FakeHostMap(kHostModuleListAddress, 4);
     FakeHostPut<uint32_t>(kHostModuleListAddress, entry);
 
-    g_settings.FlyByActive = c.flyBy;
-    g_settings.ApproachActive = c.approach;
-    g_settings.InternalViewActive = c.internalFirst;
+    Module().settings.FlyByActive = c.flyBy;
+    Module().settings.ApproachActive = c.approach;
+    Module().settings.InternalViewActive = c.internalFirst;
     SetPosition(0.5, -1.0, c.heightFeet);
     FirstFullFrame();
     // The fields stay set when the internal view functions go off.
-    g_settings.InternalViewActive = 0;
+    Module().settings.InternalViewActive = 0;
     FrameAt(3000);
 
     int32_t latitudeInteger = FakeHostGet<int32_t>(globalBase + 0x3D54);
     if (c.expectWrite) {
-      EXPECT_EQ(g_viewEngine.towerBlockAddress, globalBase + 0x3000) << c.name;
+      EXPECT_EQ(Module().engine.host.towerBlockAddress, globalBase + 0x3000) << c.name;
       EXPECT_EQ(latitudeInteger, 3183639) << c.name;
       EXPECT_EQ(FakeHostGet<int32_t>(globalBase + 0x3D5C), -683565275) << c.name;
       EXPECT_EQ(FakeHostGet<uint16_t>(globalBase + 0x3D64), static_cast<uint16_t>(c.heightFeet * 0.3048)) << c.name;

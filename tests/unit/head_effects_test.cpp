@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/random.h"
+#include "math/random.h"
 #include "engine/view_engine.h"
 
 namespace {
@@ -96,9 +96,9 @@ TEST(HeadEffects, BuffetingIntensityComesFromTheBuffetSource) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     ViewEngine* e = Fresh();
-    e->buffetTurbRate = 0.8;
-    e->groundTurbRate = 5.0;  // must not be used in flight
-    e->spotTurbTimer = 100.0;
+    e->effects.buffetTurbRate = 0.8;
+    e->effects.groundTurbRate = 5.0;  // must not be used in flight
+    e->spot.spotTurbTimer = 100.0;
     HeadEffectInputs in = Inputs();
     in.groundContact = 0.0;
     in.buffetSource = c.source;
@@ -106,13 +106,13 @@ TEST(HeadEffects, BuffetingIntensityComesFromTheBuffetSource) {
     SetRandomState(kSeed);
     ApplyHeadEffects(e, in, 1000.0);
 
-    EXPECT_EQ(c.level, e->buffetLevel);
+    EXPECT_EQ(c.level, e->effects.buffetLevel);
     Draws d(kSeed);
     const double a = c.level * 0.8;
     TurbSet s = ExpectedTurb(d, a, a * 0.8);
-    EXPECT_DOUBLE_EQ(s.timer, e->turbTimer);
-    ExpectVecNear(s.target, e->turbTarget, 1e-12);
-    ExpectVecNear(s.rate, e->turbRate, 1e-12);
+    EXPECT_DOUBLE_EQ(s.timer, e->effects.turbTimer);
+    ExpectVecNear(s.target, e->effects.turbTarget, 1e-12);
+    ExpectVecNear(s.rate, e->effects.turbRate, 1e-12);
   }
 }
 
@@ -132,10 +132,10 @@ TEST(HeadEffects, GroundTurbulenceGrowsWithSpeedAndLeavesBuffetLevel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
     ViewEngine* e = Fresh();
-    e->groundTurbRate = 0.6;
-    e->buffetTurbRate = 9.0;
-    e->buffetLevel = 0.7;
-    e->spotTurbTimer = 100.0;
+    e->effects.groundTurbRate = 0.6;
+    e->effects.buffetTurbRate = 9.0;
+    e->effects.buffetLevel = 0.7;
+    e->spot.spotTurbTimer = 100.0;
     HeadEffectInputs in = Inputs();
     in.groundContact = 1.0;
     in.buffetSource = 0.0;  // would be full buffeting in flight
@@ -143,37 +143,37 @@ TEST(HeadEffects, GroundTurbulenceGrowsWithSpeedAndLeavesBuffetLevel) {
     SetRandomState(kSeed);
     ApplyHeadEffects(e, in, 0.0);
 
-    EXPECT_EQ(0.7, e->buffetLevel);
+    EXPECT_EQ(0.7, e->effects.buffetLevel);
     Draws d(kSeed);
     const double a = c.k * 0.6;
     TurbSet s = ExpectedTurb(d, a, a * 0.6);
-    EXPECT_NEAR(s.timer, e->turbTimer, c.tol + 1e-12);
-    ExpectVecNear(s.target, e->turbTarget, 100.0 * c.tol + 1e-12);
-    ExpectVecNear(s.rate, e->turbRate, 100.0 * c.tol + 1e-12);
+    EXPECT_NEAR(s.timer, e->effects.turbTimer, c.tol + 1e-12);
+    ExpectVecNear(s.target, e->effects.turbTarget, 100.0 * c.tol + 1e-12);
+    ExpectVecNear(s.rate, e->effects.turbRate, 100.0 * c.tol + 1e-12);
   }
 }
 
 TEST(HeadEffects, StandingStillDrawsZeroTargetsEveryFewHundredthsToOneSecond) {
   ViewEngine* e = Fresh();
-  e->groundTurbRate = 1.0;
+  e->effects.groundTurbRate = 1.0;
   e->frameDt = 0.01;
   HeadEffectInputs in = Inputs();
   in.groundContact = 1.0;
   in.speed = 0.0;
   SetRandomState(kSeed);
   int drawsSeen = 0;
-  double previousTimer = e->turbTimer;
+  double previousTimer = e->effects.turbTimer;
   for (int i = 0; i < 2000; ++i) {
     ApplyHeadEffects(e, in, 0.0);
-    if (e->turbTimer > previousTimer) {
+    if (e->effects.turbTimer > previousTimer) {
       ++drawsSeen;
-      EXPECT_GE(e->turbTimer, 0.05);
-      EXPECT_LE(e->turbTimer, 1.0);
+      EXPECT_GE(e->effects.turbTimer, 0.05);
+      EXPECT_LE(e->effects.turbTimer, 1.0);
     }
-    previousTimer = e->turbTimer;
-    ASSERT_TRUE(AllZero(e->turbTarget));
-    ASSERT_TRUE(AllZero(e->turbRate));
-    ASSERT_TRUE(AllZero(e->turbOffset));
+    previousTimer = e->effects.turbTimer;
+    ASSERT_TRUE(AllZero(e->effects.turbTarget));
+    ASSERT_TRUE(AllZero(e->effects.turbRate));
+    ASSERT_TRUE(AllZero(e->effects.turbOffset));
   }
   // 20 s of updates with a new set every 0.05 to 1 s.
   EXPECT_GE(drawsSeen, 20);
@@ -182,11 +182,11 @@ TEST(HeadEffects, StandingStillDrawsZeroTargetsEveryFewHundredthsToOneSecond) {
 
 TEST(HeadEffects, OneUpdateDrawsTurbulenceThenSpotThenOverspeed) {
   ViewEngine* e = Fresh();
-  e->groundTurbRate = 0.5;
-  e->spotTurbRate = 0.25;
-  e->overspeedTurbRate = 0.75;
-  e->forwardSpeedNow = 200.0;
-  e->overspeedReference = 100.0;
+  e->effects.groundTurbRate = 0.5;
+  e->spot.spotTurbRate = 0.25;
+  e->effects.overspeedTurbRate = 0.75;
+  e->effects.forwardSpeedNow = 200.0;
+  e->effects.overspeedReference = 100.0;
   HeadEffectInputs in = Inputs();
   in.groundContact = 1.0;
   in.speed = 100.0;
@@ -196,35 +196,35 @@ TEST(HeadEffects, OneUpdateDrawsTurbulenceThenSpotThenOverspeed) {
 
   Draws d(kSeed);
   TurbSet turb = ExpectedTurb(d, 0.5, 0.25);
-  EXPECT_DOUBLE_EQ(turb.timer, e->turbTimer);
-  ExpectVecNear(turb.target, e->turbTarget, 1e-12);
-  ExpectVecNear(turb.rate, e->turbRate, 1e-12);
+  EXPECT_DOUBLE_EQ(turb.timer, e->effects.turbTimer);
+  ExpectVecNear(turb.target, e->effects.turbTarget, 1e-12);
+  ExpectVecNear(turb.rate, e->effects.turbRate, 1e-12);
 
   const double spotA = 0.25, spotF = 0.0625;
   double spotTimer = d.r() * (1.0 - spotA);
   if (spotTimer < 0.5) spotTimer = 0.5;
   if (spotTimer > 2.0) spotTimer = 2.0;
-  EXPECT_DOUBLE_EQ(spotTimer, e->spotTurbDuration);
-  EXPECT_DOUBLE_EQ(spotTimer, e->spotTurbTimer);
+  EXPECT_DOUBLE_EQ(spotTimer, e->spot.spotTurbDuration);
+  EXPECT_DOUBLE_EQ(spotTimer, e->spot.spotTurbTimer);
   Vec3 spotTarget;
   spotTarget.x = spotF * (d.r() * 100.0 - 50.0) / 20.0;
   spotTarget.y = spotF * (d.r() * 100.0 - 50.0) / 50.0;
   spotTarget.z = spotF * (d.r() * 100.0 - 50.0) / 50.0;
-  ExpectVecNear(spotTarget, e->spotTurbTarget, 1e-12);
+  ExpectVecNear(spotTarget, e->spot.spotTurbTarget, 1e-12);
 
   double overTimer = d.r() * (1.0 - 0.75);
   if (overTimer < 0.05) overTimer = 0.05;
-  EXPECT_DOUBLE_EQ(overTimer, e->overspeedTimer);
+  EXPECT_DOUBLE_EQ(overTimer, e->effects.overspeedTimer);
   Vec3 overTarget;
   overTarget.x = (d.r() * 200.0 - 100.0) * 0.75 / 20.0;
   overTarget.y = (d.r() * 50.0 - 25.0) * 0.75 / 20.0;
   overTarget.z = (d.r() * 50.0 - 25.0) * 0.75 / 20.0;
-  ExpectVecNear(overTarget, e->overspeedTarget, 1e-12);
+  ExpectVecNear(overTarget, e->effects.overspeedTarget, 1e-12);
   Vec3 overStep;
   overStep.x = d.r() * 200.0 * 0.75 / 20.0;
   overStep.y = d.r() * 50.0 * 0.75 / 20.0;
   overStep.z = d.r() * 50.0 * 0.75 / 20.0;
-  ExpectVecNear(overStep, e->overspeedStep, 1e-12);
+  ExpectVecNear(overStep, e->effects.overspeedStep, 1e-12);
 
   // Exactly eighteen draws: the next one is the nineteenth of the sequence.
   EXPECT_EQ(18, DrawsTaken(kSeed, 40));
@@ -249,9 +249,9 @@ TEST(HeadEffects, LatencyFollowsAttitudeChanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ViewEngine* e = Fresh();
-    e->latencyRate = 1.0;
-    e->look.y = c.lookHeading;
-    e->attitudePrev = Vec3{10.0, 100.0, 5.0};
+    e->effects.latencyRate = 1.0;
+    e->cockpit.look.y = c.lookHeading;
+    e->effects.attitudePrev = Vec3{10.0, 100.0, 5.0};
     HeadEffectInputs in = Inputs();
     Vec3 expected = {0.0, 0.0, 0.0};
     for (int i = 1; i <= 40; ++i) {
@@ -259,40 +259,40 @@ TEST(HeadEffects, LatencyFollowsAttitudeChanges) {
       in.heading = 100.0 + c.change.y * i;
       in.bank = 5.0 + c.change.z * i;
       ApplyHeadEffects(e, in, c.h);
-      e->attitudePrev = e->attitude;  // as the eyepoint update does at its end
+      e->effects.attitudePrev = e->effects.attitude;  // as the eyepoint update does at its end
       expected.x = std::fmax(-20.0, std::fmin(20.0, expected.x * 0.9 + c.perUpdate.x));
       expected.y = std::fmax(-20.0, std::fmin(20.0, expected.y * 0.9 + c.perUpdate.y));
       expected.z = std::fmax(-20.0, std::fmin(20.0, expected.z * 0.9 + c.perUpdate.z));
-      ASSERT_NO_FATAL_FAILURE(ExpectVecNear(expected, e->latencyOffset, 1e-9)) << "update " << i;
+      ASSERT_NO_FATAL_FAILURE(ExpectVecNear(expected, e->effects.latencyOffset, 1e-9)) << "update " << i;
     }
   }
 
   // 1 degree per update in the air settles toward 30 but stops at 20.
   ViewEngine* e = Fresh();
-  e->latencyRate = 1.0;
-  e->attitudePrev = Vec3{0.0, 100.0, 0.0};
+  e->effects.latencyRate = 1.0;
+  e->effects.attitudePrev = Vec3{0.0, 100.0, 0.0};
   HeadEffectInputs in = Inputs();
   for (int i = 1; i <= 30; ++i) {
     in.heading = 100.0 + i;
     ApplyHeadEffects(e, in, 1000.0);
-    e->attitudePrev = e->attitude;
+    e->effects.attitudePrev = e->effects.attitude;
   }
-  EXPECT_EQ(20.0, e->latencyOffset.y);
+  EXPECT_EQ(20.0, e->effects.latencyOffset.y);
 }
 
 TEST(HeadEffects, LatencyWaitsForAPreviousAttitudeAndOnlyDecays) {
   ViewEngine* e = Fresh();
-  e->latencyRate = 1.0;
-  e->latencyOffset = Vec3{10.0, -10.0, 4.0};
+  e->effects.latencyRate = 1.0;
+  e->effects.latencyOffset = Vec3{10.0, -10.0, 4.0};
   HeadEffectInputs in = Inputs();
   in.pitch = 30.0;
   in.heading = 200.0;
   in.bank = -40.0;
   ApplyHeadEffects(e, in, 1000.0);
-  ExpectVecNear(Vec3{9.0, -9.0, 3.6}, e->latencyOffset, 1e-12);
-  EXPECT_EQ(30.0, e->attitude.x);
-  EXPECT_EQ(200.0, e->attitude.y);
-  EXPECT_EQ(-40.0, e->attitude.z);
+  ExpectVecNear(Vec3{9.0, -9.0, 3.6}, e->effects.latencyOffset, 1e-12);
+  EXPECT_EQ(30.0, e->effects.attitude.x);
+  EXPECT_EQ(200.0, e->effects.attitude.y);
+  EXPECT_EQ(-40.0, e->effects.attitude.z);
 }
 
 TEST(HeadEffects, OverspeedShakesOnlyAboveTheReferenceMargin) {
@@ -311,35 +311,35 @@ TEST(HeadEffects, OverspeedShakesOnlyAboveTheReferenceMargin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ViewEngine* e = Fresh();
-    e->turbTimer = 100.0;
-    e->spotTurbTimer = 100.0;
-    e->overspeedTurbRate = 0.5;
-    e->overspeedReference = 100.0;
-    e->forwardSpeedNow = c.speed;
-    e->overspeedOffset = Vec3{3.0, -2.0, 1.0};
-    e->overspeedTimer = 0.0;
+    e->effects.turbTimer = 100.0;
+    e->spot.spotTurbTimer = 100.0;
+    e->effects.overspeedTurbRate = 0.5;
+    e->effects.overspeedReference = 100.0;
+    e->effects.forwardSpeedNow = c.speed;
+    e->effects.overspeedOffset = Vec3{3.0, -2.0, 1.0};
+    e->effects.overspeedTimer = 0.0;
     HeadEffectInputs in = Inputs();
     in.overspeed = c.indication;
     SetRandomState(kSeed);
     ApplyHeadEffects(e, in, 1000.0);
     if (!c.shakes) {
-      EXPECT_TRUE(AllZero(e->overspeedOffset));
-      EXPECT_EQ(0.0, e->overspeedTimer);
+      EXPECT_TRUE(AllZero(e->effects.overspeedOffset));
+      EXPECT_EQ(0.0, e->effects.overspeedTimer);
       EXPECT_EQ(0, DrawsTaken(kSeed, 10));
       continue;
     }
     EXPECT_EQ(7, DrawsTaken(kSeed, 10));
-    EXPECT_GE(e->overspeedTimer, 0.05);
-    EXPECT_LE(e->overspeedTimer, 1.0);
+    EXPECT_GE(e->effects.overspeedTimer, 0.05);
+    EXPECT_LE(e->effects.overspeedTimer, 1.0);
     // Shaking goes on: targets drawn again whenever the timer runs out.
     int draws = 0;
-    double previous = e->overspeedTimer;
+    double previous = e->effects.overspeedTimer;
     for (int i = 0; i < 500; ++i) {
       ApplyHeadEffects(e, in, 1000.0);
-      if (e->overspeedTimer > previous) ++draws;
-      previous = e->overspeedTimer;
-      ASSERT_LE(std::fabs(e->overspeedOffset.x), 3.0);
-      ASSERT_LE(std::fabs(e->overspeedOffset.y), 2.0);
+      if (e->effects.overspeedTimer > previous) ++draws;
+      previous = e->effects.overspeedTimer;
+      ASSERT_LE(std::fabs(e->effects.overspeedOffset.x), 3.0);
+      ASSERT_LE(std::fabs(e->effects.overspeedOffset.y), 2.0);
     }
     EXPECT_GE(draws, 10);  // 10 s of updates, a set every 0.05 to 1 s
   }
@@ -347,47 +347,47 @@ TEST(HeadEffects, OverspeedShakesOnlyAboveTheReferenceMargin) {
 
 TEST(HeadEffects, SpotSwingEasesIntoItsTargetAndHoldsIt) {
   ViewEngine* e = Fresh();
-  e->spotTurbRate = 1.0;  // full amplitude: the swing lasts the minimum 0.5 s
-  e->turbTimer = 100.0;
-  e->spotTurbOffset = Vec3{1.0, -0.5, 0.25};
+  e->spot.spotTurbRate = 1.0;  // full amplitude: the swing lasts the minimum 0.5 s
+  e->effects.turbTimer = 100.0;
+  e->spot.spotTurbOffset = Vec3{1.0, -0.5, 0.25};
   e->frameDt = 0.125;
   HeadEffectInputs in = Inputs();
   in.speed = 100.0;
   SetRandomState(kSeed);
   ApplyHeadEffects(e, in, 1000.0);
-  EXPECT_EQ(0.5, e->spotTurbDuration);
+  EXPECT_EQ(0.5, e->spot.spotTurbDuration);
   const Vec3 start = {1.0, -0.5, 0.25};
-  const Vec3 target = e->spotTurbTarget;
-  ExpectVecNear(start, e->spotTurbStart, 0.0);
-  ExpectVecNear(start, e->spotTurbOffset, 1e-12);
+  const Vec3 target = e->spot.spotTurbTarget;
+  ExpectVecNear(start, e->spot.spotTurbStart, 0.0);
+  ExpectVecNear(start, e->spot.spotTurbOffset, 1e-12);
 
   double previousDistance = 1e9;
   for (int i = 2; i <= 5; ++i) {
     ApplyHeadEffects(e, in, 1000.0);
-    const double distance = std::fabs(e->spotTurbOffset.x - target.x) + std::fabs(e->spotTurbOffset.y - target.y);
+    const double distance = std::fabs(e->spot.spotTurbOffset.x - target.x) + std::fabs(e->spot.spotTurbOffset.y - target.y);
     EXPECT_LT(distance, previousDistance) << "update " << i;
     previousDistance = distance;
   }
   // 0.5 s after the swing began it is at its target ...
-  ExpectVecNear(target, e->spotTurbOffset, 1e-9);
+  ExpectVecNear(target, e->spot.spotTurbOffset, 1e-9);
   // ... and stays there while no new swing starts.
   e->frameDt = 0.0;
   ApplyHeadEffects(e, in, 1000.0);
-  ExpectVecNear(target, e->spotTurbOffset, 1e-9);
+  ExpectVecNear(target, e->spot.spotTurbOffset, 1e-9);
   EXPECT_EQ(4, DrawsTaken(kSeed, 10));  // one swing drawn, nothing since
 }
 
 TEST(HeadEffects, SpotTurbulenceSwitchedOffSwingsBackToZero) {
   ViewEngine* e = Fresh();
-  e->spotTurbRate = 0.0;
-  e->turbTimer = 100.0;
-  e->spotTurbOffset = Vec3{5.0, 2.0, -1.0};
+  e->spot.spotTurbRate = 0.0;
+  e->effects.turbTimer = 100.0;
+  e->spot.spotTurbOffset = Vec3{5.0, 2.0, -1.0};
   e->frameDt = 0.01;
   HeadEffectInputs in = Inputs();
   in.speed = 100.0;
   SetRandomState(kSeed);
   for (int i = 0; i < 300; ++i) ApplyHeadEffects(e, in, 1000.0);
-  ExpectVecNear(Vec3{0.0, 0.0, 0.0}, e->spotTurbOffset, 1e-9);
+  ExpectVecNear(Vec3{0.0, 0.0, 0.0}, e->spot.spotTurbOffset, 1e-9);
 }
 
 TEST(HeadEffects, OffsetsSettleWhenTheirEffectLosesItsAmplitude) {
@@ -408,36 +408,36 @@ TEST(HeadEffects, OffsetsSettleWhenTheirEffectLosesItsAmplitude) {
     SCOPED_TRACE(c.what);
     ViewEngine* e = Fresh();
     e->frameDt = 0.01;
-    e->spotTurbTimer = 100.0;
+    e->spot.spotTurbTimer = 100.0;
     HeadEffectInputs in = Inputs();
     in.groundContact = 1.0;
     in.speed = 50.0;
     // The effect was shaking, then its rate went to 0.
     if (c.overspeed) {
-      e->turbTimer = 100.0;
+      e->effects.turbTimer = 100.0;
       in.overspeed = 1.0;
-      e->overspeedReference = 10.0;
-      e->forwardSpeedNow = 50.0;
-      e->overspeedOffset = tilt;
-      e->overspeedTarget = tilt;
-      e->overspeedStep = c.previousSpeed;
-      e->overspeedTimer = 0.0;
+      e->effects.overspeedReference = 10.0;
+      e->effects.forwardSpeedNow = 50.0;
+      e->effects.overspeedOffset = tilt;
+      e->effects.overspeedTarget = tilt;
+      e->effects.overspeedStep = c.previousSpeed;
+      e->effects.overspeedTimer = 0.0;
     } else {
-      e->turbOffset = tilt;
-      e->turbTarget = tilt;
-      e->turbRate = c.previousSpeed;
-      e->turbTimer = 0.0;
+      e->effects.turbOffset = tilt;
+      e->effects.turbTarget = tilt;
+      e->effects.turbRate = c.previousSpeed;
+      e->effects.turbTimer = 0.0;
     }
     SetRandomState(kSeed);
     ApplyHeadEffects(e, in, 1000.0);
     // The draws themselves are unchanged: seven of them, zero targets.
     EXPECT_EQ(7, DrawsTaken(kSeed, 20));
-    const Vec3& target = c.overspeed ? e->overspeedTarget : e->turbTarget;
+    const Vec3& target = c.overspeed ? e->effects.overspeedTarget : e->effects.turbTarget;
     EXPECT_TRUE(AllZero(target));
 
     const int updates = static_cast<int>(c.settleTime / 0.01);
     for (int i = 0; i < updates; ++i) ApplyHeadEffects(e, in, 1000.0);
-    const Vec3& offset = c.overspeed ? e->overspeedOffset : e->turbOffset;
+    const Vec3& offset = c.overspeed ? e->effects.overspeedOffset : e->effects.turbOffset;
     EXPECT_TRUE(AllZero(offset)) << offset.x << " " << offset.y << " " << offset.z;
   }
 }
@@ -455,21 +455,21 @@ TEST(HeadEffects, ClockGoingBackOrAHugeStepKeepsEffectsBounded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dt);
     ViewEngine* e = Fresh();
-    e->groundTurbRate = 1.0;
-    e->spotTurbRate = 1.0;
-    e->overspeedTurbRate = 1.0;
-    e->latencyRate = 1.0;
-    e->forwardSpeedNow = 50.0;
-    e->overspeedReference = 10.0;
-    e->turbOffset = Vec3{1.0, 1.0, 1.0};
-    e->turbTarget = Vec3{2.0, -2.0, 0.5};
-    e->turbRate = Vec3{1.0, 1.0, 1.0};
-    e->turbTimer = 0.5;
-    e->spotTurbTimer = 0.5;
-    e->spotTurbDuration = 1.0;
-    e->spotTurbElapsed = 0.5;
-    e->overspeedTimer = 0.5;
-    e->attitudePrev = Vec3{1.0, 2.0, 3.0};
+    e->effects.groundTurbRate = 1.0;
+    e->spot.spotTurbRate = 1.0;
+    e->effects.overspeedTurbRate = 1.0;
+    e->effects.latencyRate = 1.0;
+    e->effects.forwardSpeedNow = 50.0;
+    e->effects.overspeedReference = 10.0;
+    e->effects.turbOffset = Vec3{1.0, 1.0, 1.0};
+    e->effects.turbTarget = Vec3{2.0, -2.0, 0.5};
+    e->effects.turbRate = Vec3{1.0, 1.0, 1.0};
+    e->effects.turbTimer = 0.5;
+    e->spot.spotTurbTimer = 0.5;
+    e->spot.spotTurbDuration = 1.0;
+    e->spot.spotTurbElapsed = 0.5;
+    e->effects.overspeedTimer = 0.5;
+    e->effects.attitudePrev = Vec3{1.0, 2.0, 3.0};
     e->frameDt = c.dt;
     HeadEffectInputs in = Inputs();
     in.groundContact = 1.0;
@@ -482,17 +482,17 @@ TEST(HeadEffects, ClockGoingBackOrAHugeStepKeepsEffectsBounded) {
     ApplyHeadEffects(e, in, 1000.0);
     EXPECT_EQ(c.draws, DrawsTaken(kSeed, 30));
     if (c.draws == 0) {
-      ExpectVecNear(Vec3{1.0, 1.0, 1.0}, e->turbOffset, 0.0);
-      EXPECT_EQ(0.5, e->turbTimer);
-      EXPECT_EQ(0.5, e->spotTurbTimer);
-      EXPECT_EQ(0.5, e->overspeedTimer);
-      EXPECT_EQ(0.5, e->spotTurbElapsed);
+      ExpectVecNear(Vec3{1.0, 1.0, 1.0}, e->effects.turbOffset, 0.0);
+      EXPECT_EQ(0.5, e->effects.turbTimer);
+      EXPECT_EQ(0.5, e->spot.spotTurbTimer);
+      EXPECT_EQ(0.5, e->effects.overspeedTimer);
+      EXPECT_EQ(0.5, e->spot.spotTurbElapsed);
     }
-    const double* fields[] = {&e->turbOffset.x, &e->turbOffset.y, &e->turbOffset.z, &e->overspeedOffset.x,
-                              &e->overspeedOffset.y, &e->overspeedOffset.z, &e->spotTurbOffset.x,
-                              &e->spotTurbOffset.y, &e->spotTurbOffset.z, &e->latencyOffset.x,
-                              &e->latencyOffset.y, &e->latencyOffset.z, &e->turbTimer, &e->spotTurbTimer,
-                              &e->overspeedTimer};
+    const double* fields[] = {&e->effects.turbOffset.x, &e->effects.turbOffset.y, &e->effects.turbOffset.z, &e->effects.overspeedOffset.x,
+                              &e->effects.overspeedOffset.y, &e->effects.overspeedOffset.z, &e->spot.spotTurbOffset.x,
+                              &e->spot.spotTurbOffset.y, &e->spot.spotTurbOffset.z, &e->effects.latencyOffset.x,
+                              &e->effects.latencyOffset.y, &e->effects.latencyOffset.z, &e->effects.turbTimer, &e->spot.spotTurbTimer,
+                              &e->effects.overspeedTimer};
     for (const double* f : fields) {
       EXPECT_TRUE(std::isfinite(*f));
       EXPECT_LE(std::fabs(*f), 25.0);

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/host_access.h"
+#include "engine/traffic_list.h"
+#include "host/host_encoding.h"
+#include "host/host_layout.h"
 #include "engine/view_engine.h"
 #include "fake/fake_platform.h"
 
@@ -67,16 +70,16 @@ TEST(RefreshHostModules, RecordsModuleBasesFromTheList) {
     ViewEngine* e = FreshEngine();
 
     EXPECT_EQ(1, RefreshHostModules(e));
-    EXPECT_EQ(manager, e->viewManager);
-    EXPECT_EQ(0x47D0BCu, e->viewLayoutModeAddress);
-    EXPECT_EQ(head, e->moduleListHead);
-    EXPECT_EQ(c.g3d, e->g3dBase);
-    EXPECT_EQ(c.g3d ? c.g3d + 0xA5E30 : 0, e->objectListAddress);
-    EXPECT_EQ(c.g3d ? c.g3d + 0xAEA50 : 0, e->viewMatrixAddress);
-    EXPECT_EQ(c.global, e->globalBase);
-    EXPECT_EQ(c.global ? c.global + 0x3000 : 0, e->towerBlockAddress);
-    EXPECT_EQ(c.global ? c.global + 0x35B0 : 0, e->walkerPositionAddress);
-    EXPECT_EQ(c.global ? c.global + 0x35C8 : 0, e->walkerOrientationAddress);
+    EXPECT_EQ(manager, e->host.viewManager);
+    EXPECT_EQ(0x47D0BCu, e->host.viewLayoutModeAddress);
+    EXPECT_EQ(head, e->host.moduleListHead);
+    EXPECT_EQ(c.g3d, e->host.g3dBase);
+    EXPECT_EQ(c.g3d ? c.g3d + 0xA5E30 : 0, e->host.objectListAddress);
+    EXPECT_EQ(c.g3d ? c.g3d + 0xAEA50 : 0, e->host.viewMatrixAddress);
+    EXPECT_EQ(c.global, e->host.globalBase);
+    EXPECT_EQ(c.global ? c.global + 0x3000 : 0, e->host.towerBlockAddress);
+    EXPECT_EQ(c.global ? c.global + 0x35B0 : 0, e->host.walkerPositionAddress);
+    EXPECT_EQ(c.global ? c.global + 0x35C8 : 0, e->host.walkerOrientationAddress);
   }
 }
 
@@ -89,30 +92,30 @@ TEST(RefreshHostModules, UnreadableHeadKeepsViewManagerAndRecordsNoBase) {
   FakeHostSetReadable(head, 0);
   FakeHostPut<uint32_t>(0x47D15C, head);
   ViewEngine* e = FreshEngine();
-  e->moduleListHead = 0x12345678;
+  e->host.moduleListHead = 0x12345678;
 
   EXPECT_EQ(0, RefreshHostModules(e));
-  EXPECT_EQ(manager, e->viewManager);
-  EXPECT_EQ(0x47D0BCu, e->viewLayoutModeAddress);
-  EXPECT_EQ(0u, e->moduleListHead);
-  EXPECT_EQ(0u, e->g3dBase);
-  EXPECT_EQ(0u, e->globalBase);
-  EXPECT_EQ(0u, e->towerBlockAddress);
+  EXPECT_EQ(manager, e->host.viewManager);
+  EXPECT_EQ(0x47D0BCu, e->host.viewLayoutModeAddress);
+  EXPECT_EQ(0u, e->host.moduleListHead);
+  EXPECT_EQ(0u, e->host.g3dBase);
+  EXPECT_EQ(0u, e->host.globalBase);
+  EXPECT_EQ(0u, e->host.towerBlockAddress);
 
   // A null head is just as unreadable.
   FakeHostPut<uint32_t>(0x47D15C, 0);
   EXPECT_EQ(0, RefreshHostModules(e));
-  EXPECT_EQ(manager, e->viewManager);
+  EXPECT_EQ(manager, e->host.viewManager);
 }
 
 TEST(RefreshHostModules, UnmappedHostImageGivesNothingAndDoesNotCrash) {
   FakeReset();
   ViewEngine* e = FreshEngine();
-  e->viewManager = 0x1234;
+  e->host.viewManager = 0x1234;
   EXPECT_EQ(0, RefreshHostModules(e));
-  EXPECT_EQ(0u, e->viewManager);
-  EXPECT_EQ(0x47D0BCu, e->viewLayoutModeAddress);
-  EXPECT_EQ(0u, e->moduleListHead);
+  EXPECT_EQ(0u, e->host.viewManager);
+  EXPECT_EQ(0x47D0BCu, e->host.viewLayoutModeAddress);
+  EXPECT_EQ(0u, e->host.moduleListHead);
 }
 
 TEST(RefreshHostModules, WalkStopsAtUnreadableEntryOrName) {
@@ -128,15 +131,15 @@ TEST(RefreshHostModules, WalkStopsAtUnreadableEntryOrName) {
   FakeHostSetReadable(third, 0);
   ViewEngine* e = FreshEngine();
   EXPECT_EQ(1, RefreshHostModules(e));
-  EXPECT_EQ(0u, e->globalBase);
-  EXPECT_EQ(0u, e->g3dBase);
+  EXPECT_EQ(0u, e->host.globalBase);
+  EXPECT_EQ(0u, e->host.g3dBase);
 
   // Once readable again, the next frame finds both.
   FakeHostSetReadable(FakeHostGet<uint32_t>(second + 4), 1);
   FakeHostSetReadable(third, 1);
   EXPECT_EQ(1, RefreshHostModules(e));
-  EXPECT_EQ(0x21000000u, e->globalBase);
-  EXPECT_EQ(0x20000000u, e->g3dBase);
+  EXPECT_EQ(0x21000000u, e->host.globalBase);
+  EXPECT_EQ(0x20000000u, e->host.g3dBase);
 }
 
 TEST(RefreshHostModules, RecordedModuleIsNeverLookedUpAgain) {
@@ -147,8 +150,8 @@ TEST(RefreshHostModules, RecordedModuleIsNeverLookedUpAgain) {
   EXPECT_EQ(1, RefreshHostModules(e));
   FakeHostPut<uint32_t>(0x47D15C, BuildModuleList({{"G3D.DLL", 0x30000000}, {"GLOBAL.DLL", 0x31000000}}));
   EXPECT_EQ(1, RefreshHostModules(e));
-  EXPECT_EQ(0x20000000u, e->g3dBase);
-  EXPECT_EQ(0x31000000u, e->globalBase);
+  EXPECT_EQ(0x20000000u, e->host.g3dBase);
+  EXPECT_EQ(0x31000000u, e->host.globalBase);
 }
 
 TEST(RefreshHostModules, CyclicListEnds) {
@@ -159,7 +162,7 @@ TEST(RefreshHostModules, CyclicListEnds) {
   FakeHostPut<uint32_t>(0x47D15C, head);
   ViewEngine* e = FreshEngine();
   EXPECT_EQ(1, RefreshHostModules(e));
-  EXPECT_EQ(0u, e->g3dBase);
+  EXPECT_EQ(0u, e->host.g3dBase);
 }
 
 // Builds list `field` (0x20, 0x30, 0x40) with windows showing the given types.
@@ -180,8 +183,8 @@ void BuildWindowList(HostAddress manager, uint32_t field, const std::vector<int3
 
 ViewEngine* EngineWithManager(HostAddress manager) {
   ViewEngine* e = FreshEngine();
-  e->viewManager = manager;
-  e->viewLayoutModeAddress = 0x47D0BC;
+  e->host.viewManager = manager;
+  e->host.viewLayoutModeAddress = 0x47D0BC;
   return e;
 }
 
@@ -275,7 +278,7 @@ TEST(FindActiveView, BadHostPointersGiveNoneOrAreSkipped) {
   EXPECT_EQ(0u, FindActiveView(e));
   FakeHostSetReadable(manager, 1);
   EXPECT_EQ(views[3], FindActiveView(e));
-  e->viewLayoutModeAddress = 0;
+  e->host.viewLayoutModeAddress = 0;
   EXPECT_EQ(0u, FindActiveView(e));
   EXPECT_EQ(0u, FindActiveView(EngineWithManager(0)));
 }

@@ -1,4 +1,4 @@
-#include "core/host_vars.h"
+#include "host/host_vars.h"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +45,14 @@ TEST(HostVars, RecordsCarryTheirIdentifiersInSlotOrder) {
   Session session;
   const int32_t expected[kHostVarCount] = {60, 71, 72, 73, 86, 77, 79, 832, 551, 552, 553, 2, 343, 68, 351, 349};
   for (int i = 0; i < kHostVarCount; ++i) {
-    g_hostVars[i].value = 99.0;
-    g_hostVars[i].hostReserved[0] = 7;
+    HostVarRecord(static_cast<HostVarSlot>(i))->value = 99.0;
+    HostVarRecord(static_cast<HostVarSlot>(i))->hostReserved[0] = 7;
   }
   ResetHostVars();
   for (int i = 0; i < kHostVarCount; ++i) {
-    EXPECT_EQ(g_hostVars[i].id, expected[i]) << "slot " << i;
+    EXPECT_EQ(HostVarRecord(static_cast<HostVarSlot>(i))->id, expected[i]) << "slot " << i;
     EXPECT_EQ(HostVarValue(static_cast<HostVarSlot>(i)), 0.0) << "slot " << i;
-    EXPECT_EQ(g_hostVars[i].hostReserved[0], 0) << "slot " << i;
+    EXPECT_EQ(HostVarRecord(static_cast<HostVarSlot>(i))->hostReserved[0], 0) << "slot " << i;
   }
 }
 
@@ -87,14 +87,14 @@ TEST(HostVars, RefreshGoesThroughTheLookupEntryOnlyWhenItCanBeReached) {
       case kGoodTable: table = MakePanelTable(256, 0.5); break;
     }
     ImportTable[1] = table;
-    g_hostVars[kVarLatitude].value = -1.0;
+    HostVarRecord(kVarLatitude)->value = -1.0;
 
     RefreshHostVar(kVarLatitude);
 
     if (c.expectCall) {
       ASSERT_EQ(g_log.ids.size(), 1u) << c.name;
       EXPECT_EQ(g_log.ids[0], 71) << c.name;
-      EXPECT_EQ(g_log.records[0], &g_hostVars[kVarLatitude]) << c.name;
+      EXPECT_EQ(g_log.records[0], HostVarRecord(kVarLatitude)) << c.name;
       EXPECT_EQ(HostVarValue(kVarLatitude), 710.5) << c.name;
     } else {
       EXPECT_TRUE(g_log.ids.empty()) << c.name;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/message_router.h"
-#include "core/module_globals.h"
+#include "core/module_state.h"
 #include "host/window_messages.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/module_menu.h"
-#include "core/settings.h"
+#include "settings/settings.h"
 #include "engine/view_engine.h"
 #include "fake/fake_host_scene.h"
 #include "fake/fake_platform.h"
@@ -136,8 +136,8 @@ TEST_F(ModuleMenuTest, ExternalViewTurnsInternalOnAndSelectsTheCockpitView) {
   // One window in layout mode 3 showing a spot view.
   HostAddress manager = 0;
   HostAddress view = InstallFakeView(4, &manager);
-  engine.viewManager = manager;
-  engine.viewLayoutModeAddress = 0x47D0BC;
+  engine.host.viewManager = manager;
+  engine.host.viewLayoutModeAddress = 0x47D0BC;
 
   EXPECT_EQ(1, RunMenuCommand(&s, &engine, kCmdExternalView).result);
   EXPECT_EQ(1, s.ExternalPilotView);

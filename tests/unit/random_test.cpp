@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/random.h"
+#include "math/random.h"
 
 TEST(NextRandom, FollowsTheLinearCongruentialSequenceFromOne) {
   SetRandomState(1);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/settings.h"
+#include "settings/settings.h"
 #include "fake/fake_platform.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "math/angles.h"
 #include "math/vec3.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <map>
 
-#include "core/host_vars.h"
-#include "core/random.h"
+#include "host/host_vars.h"
+#include "math/random.h"
 #include "engine/eyepoint.h"
 #include "engine/host_access.h"
 #include "engine/view_math.h"
@@ -39,8 +39,8 @@ TEST(StepViewEngine, MeasuresTheFrameAndStepsTheEyepoint) {
     f.e->inCockpit = 1;
     FakeSetTimeMs(1500);
     EXPECT_EQ(1, StepViewEngine(f.e));
-    EXPECT_EQ(f.manager, f.e->viewManager);
-    EXPECT_EQ(0x47D0BCu, f.e->viewLayoutModeAddress);
+    EXPECT_EQ(f.manager, f.e->host.viewManager);
+    EXPECT_EQ(0x47D0BCu, f.e->host.viewLayoutModeAddress);
     EXPECT_EQ(1.5, f.e->frameDt);  // the first frame counts from 0
     EXPECT_EQ(1.5, f.e->lastTime);
     EXPECT_EQ(c.inCockpit, f.e->inCockpit);
@@ -95,11 +95,11 @@ TEST(SelectCockpitView, TurnsTheActiveViewIntoTheVirtualCockpit) {
 
 TEST(StepViewEngine, LongPauseOrClockWrapWritesOnlyFiniteBoundedValues) {
   FakeViews f(2);
-  f.e->latencyRate = 1.0;
-  f.e->groundTurbRate = 1.0;
-  f.e->buffetTurbRate = 1.0;
-  f.e->spotTurbRate = 1.0;
-  f.e->overspeedTurbRate = 1.0;
+  f.e->effects.latencyRate = 1.0;
+  f.e->effects.groundTurbRate = 1.0;
+  f.e->effects.buffetTurbRate = 1.0;
+  f.e->spot.spotTurbRate = 1.0;
+  f.e->effects.overspeedTurbRate = 1.0;
   g_panel[60] = 1.0;
   g_panel[832] = 60.0;
   g_panel[68] = 1.0;
@@ -113,9 +113,9 @@ TEST(StepViewEngine, LongPauseOrClockWrapWritesOnlyFiniteBoundedValues) {
 
   // A transition under way whose heading step would pass the target by
   // many turns, and the eye walking forward.
-  f.e->lookTarget = Vec3{10.0, 170.0, 350.0};
-  f.e->eyeTarget = Vec3{1.0, 2.0, -3.0};
-  f.e->zoomTarget = 4.0;
+  f.e->cockpit.lookTarget = Vec3{10.0, 170.0, 350.0};
+  f.e->cockpit.eyeTarget = Vec3{1.0, 2.0, -3.0};
+  f.e->cockpit.zoomTarget = 4.0;
   StartViewTransition(f.e);
 
   struct Step {
@@ -132,15 +132,15 @@ TEST(StepViewEngine, LongPauseOrClockWrapWritesOnlyFiniteBoundedValues) {
     SCOPED_TRACE(s.what);
     if (!s.arrives) {
       // A fresh transition, so that a clock going back would show.
-      f.e->lookTarget = Vec3{20.0, 100.0, 0.0};
-      f.e->eyeTarget = Vec3{0.0, 0.0, 0.0};
-      f.e->zoomTarget = 1.0;
+      f.e->cockpit.lookTarget = Vec3{20.0, 100.0, 0.0};
+      f.e->cockpit.eyeTarget = Vec3{0.0, 0.0, 0.0};
+      f.e->cockpit.zoomTarget = 1.0;
       f.e->frameDt = 0.02;  // its first step is an ordinary one
       StartViewTransition(f.e);
     }
-    const Vec3 eye0 = f.e->eye;
-    const Vec3 look0 = f.e->look;
-    const double zoom0 = f.e->zoom;
+    const Vec3 eye0 = f.e->cockpit.eye;
+    const Vec3 look0 = f.e->cockpit.look;
+    const double zoom0 = f.e->cockpit.zoom;
     g_panel[86] = s.ms / 1000.0;  // the aircraft turns as well
     FakeSetTimeMs(s.ms);
     EXPECT_EQ(1, StepViewEngine(f.e));
@@ -151,45 +151,45 @@ TEST(StepViewEngine, LongPauseOrClockWrapWritesOnlyFiniteBoundedValues) {
       if (i % 4 == 3) continue;
       EXPECT_LE(std::fabs(w.rotation[i]), 1.0001f) << i;
     }
-    EXPECT_TRUE(AllFinite(f.e->eye));
-    EXPECT_TRUE(AllFinite(f.e->look));
-    EXPECT_TRUE(AllFinite(f.e->turbOffset));
-    EXPECT_TRUE(AllFinite(f.e->overspeedOffset));
-    EXPECT_TRUE(AllFinite(f.e->latencyOffset));
-    EXPECT_TRUE(AllFinite(f.e->spotTurbOffset));
-    EXPECT_TRUE(std::isfinite(f.e->zoom));
-    EXPECT_LE(std::fabs(f.e->turbOffset.x), 10.0);
-    EXPECT_LE(std::fabs(f.e->overspeedOffset.x), 5.0);
-    EXPECT_LE(f.e->turbTimer, 1.0);
-    EXPECT_LE(f.e->overspeedTimer, 1.0);
-    EXPECT_LE(f.e->spotTurbTimer, 2.0);
+    EXPECT_TRUE(AllFinite(f.e->cockpit.eye));
+    EXPECT_TRUE(AllFinite(f.e->cockpit.look));
+    EXPECT_TRUE(AllFinite(f.e->effects.turbOffset));
+    EXPECT_TRUE(AllFinite(f.e->effects.overspeedOffset));
+    EXPECT_TRUE(AllFinite(f.e->effects.latencyOffset));
+    EXPECT_TRUE(AllFinite(f.e->spot.spotTurbOffset));
+    EXPECT_TRUE(std::isfinite(f.e->cockpit.zoom));
+    EXPECT_LE(std::fabs(f.e->effects.turbOffset.x), 10.0);
+    EXPECT_LE(std::fabs(f.e->effects.overspeedOffset.x), 5.0);
+    EXPECT_LE(f.e->effects.turbTimer, 1.0);
+    EXPECT_LE(f.e->effects.overspeedTimer, 1.0);
+    EXPECT_LE(f.e->spot.spotTurbTimer, 2.0);
 
     if (s.arrives) {
-      EXPECT_EQ(f.e->lookTarget.x, f.e->look.x);
-      EXPECT_EQ(170.0, f.e->look.y);
-      EXPECT_EQ(f.e->lookTarget.z, f.e->look.z);
-      EXPECT_EQ(1.0, f.e->eye.x);
-      EXPECT_EQ(4.0, f.e->zoom);
+      EXPECT_EQ(f.e->cockpit.lookTarget.x, f.e->cockpit.look.x);
+      EXPECT_EQ(170.0, f.e->cockpit.look.y);
+      EXPECT_EQ(f.e->cockpit.lookTarget.z, f.e->cockpit.look.z);
+      EXPECT_EQ(1.0, f.e->cockpit.eye.x);
+      EXPECT_EQ(4.0, f.e->cockpit.zoom);
       EXPECT_EQ(256, w.cockpitZoom);
     } else if (s.ms == 500u) {
       // The clock went back: nothing moves backwards or away.
-      EXPECT_EQ(eye0.x, f.e->eye.x);
-      EXPECT_EQ(look0.y, f.e->look.y);
-      EXPECT_EQ(zoom0, f.e->zoom);
+      EXPECT_EQ(eye0.x, f.e->cockpit.eye.x);
+      EXPECT_EQ(look0.y, f.e->cockpit.look.y);
+      EXPECT_EQ(zoom0, f.e->cockpit.zoom);
     } else {
       EXPECT_NEAR(0.02, f.e->frameDt, 1e-9);
-      EXPECT_NE(look0.y, f.e->look.y);
+      EXPECT_NE(look0.y, f.e->cockpit.look.y);
     }
   }
 
   // The eye walked far away during a long pause: its fields saturate.
-  f.e->moveForward = 1;
-  f.e->look.y = 0.0;
+  f.e->move.moveForward = 1;
+  f.e->cockpit.look.y = 0.0;
   FakeSetTimeMs(4000000000u);
   StepViewEngine(f.e);
   EXPECT_EQ(32767, f.Get().eyeAdjust[2]);
-  f.e->moveForward = 0;
-  f.e->moveBackward = 1;
+  f.e->move.moveForward = 0;
+  f.e->move.moveBackward = 1;
   f.e->lastTime = -4.0e6;  // twice as far back
   StepViewEngine(f.e);
   EXPECT_EQ(-32768, f.Get().eyeAdjust[2]);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/view_math.h"
+#include "math/geodesy.h"
 #include "math/vec3.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/settings.h"
+#include "settings/settings.h"
 #include "host/host_records.h"
 #include "host/platform.h"
 #include "host/window_messages.h"

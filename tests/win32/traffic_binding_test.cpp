@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/host_access.h"
+#include "engine/traffic_list.h"
 #include "host/host_records.h"
 #include "traffic_list.h"
 

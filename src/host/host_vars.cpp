@@ -1,15 +1,20 @@
-#include "core/host_vars.h"
+#include "host/host_vars.h"
 
 #include "host/import_table.h"
 #include "host/platform.h"
 
 // Identifiers in slot order; the frame update refreshes all but the last.
-HostVar g_hostVars[kHostVarCount] = {
+static HostVar g_hostVars[kHostVarCount] = {
     {60, {}, 0.0, {}},  {71, {}, 0.0, {}},  {72, {}, 0.0, {}},  {73, {}, 0.0, {}},
     {86, {}, 0.0, {}},  {77, {}, 0.0, {}},  {79, {}, 0.0, {}},  {832, {}, 0.0, {}},
     {551, {}, 0.0, {}}, {552, {}, 0.0, {}}, {553, {}, 0.0, {}}, {2, {}, 0.0, {}},
     {343, {}, 0.0, {}}, {68, {}, 0.0, {}},  {351, {}, 0.0, {}}, {349, {}, 0.0, {}},
 };
+
+HostVar* HostVarRecord(HostVarSlot slot) {
+  if (slot < 0 || slot >= kHostVarCount) return nullptr;
+  return &g_hostVars[slot];
+}
 
 void RefreshHostVar(HostVarSlot slot) {
   if (slot < 0 || slot >= kHostVarCount) return;

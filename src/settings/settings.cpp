@@ -1,14 +1,11 @@
-#include "core/settings.h"
+#include "settings/settings.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "features/camera_steps.h"
 #include "host/platform.h"
-
-Settings g_settings;
 
 const char kSettingsKeyPath[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Sightvantage";
 
@@ -98,7 +95,6 @@ void SetDefaultSettings(Settings* s) {
 }
 
 void LoadSettings(Settings* s, const char* keyPath) {
-  ClearFeatureState();
   SetDefaultSettings(s);
   char* base = reinterpret_cast<char*>(s);
   for (const PersistedField& f : kPersisted) {

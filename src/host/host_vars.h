@@ -23,11 +23,12 @@ enum HostVarSlot {
   kHostVarCount
 };
 
-extern HostVar g_hostVars[kHostVarCount];
+// The module's record of one variable, or null for a slot outside the table.
+HostVar* HostVarRecord(HostVarSlot slot);
 
 // Refreshes one variable through the lookup entry of the table whose address
 // the host wrote into ImportTable; does nothing while that address is null.
 void RefreshHostVar(HostVarSlot slot);
 double HostVarValue(HostVarSlot slot);
-// Puts every record back to its identifier with value 0 (start-up; tests).
+// Puts every record back to its identifier with value 0 (the module's reset).
 void ResetHostVars();

@@ -3,5 +3,5 @@
 #include <cstdint>
 
 int NextRandom();
-// Tests only: puts the sequence back to a known state.
+// Puts the sequence at a known state; 1 is its state at load.
 void SetRandomState(uint32_t state);

@@ -1,4 +1,4 @@
-#include "core/random.h"
+#include "math/random.h"
 
 static uint32_t g_randomState = 1;
 

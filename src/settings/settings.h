@@ -39,8 +39,6 @@ struct Settings {
   int LookAtView;
 };
 
-extern Settings g_settings;
-
 // Where the settings live under HKEY_LOCAL_MACHINE.
 extern const char kSettingsKeyPath[];
 enum { kPersistedSettingCount = 28 };

@@ -1,0 +1,74 @@
+// The module's binding to the simulator's internal memory. Every pointer that
+// comes from the host is probed before it is followed: in the DLL a stale
+// pointer would otherwise take the user's flight down with it.
+#include "engine/traffic_list.h"
+
+#include <cstring>
+
+#include "host/host_layout.h"
+#include "host/host_memory.h"
+#include "host/host_records.h"
+#include "host/platform.h"
+#include "math/units.h"
+
+namespace {
+// The container's interface as last connected.
+struct TrafficInterface {
+  HostAddress linkage;
+  HostAddress iface;
+  HostAddress count;
+  HostAddress get;
+};
+TrafficInterface g_traffic;
+}  // namespace
+
+void ResetTrafficList() { std::memset(&g_traffic, 0, sizeof g_traffic); }
+
+void ConnectTrafficList() {
+  g_traffic.count = 0;
+  g_traffic.get = 0;
+  g_traffic.linkage = HostModuleExport("acontain.dll", "Linkage");
+  if (g_traffic.linkage == 0) return;
+  HostAddress create = HostProbedU32(g_traffic.linkage + kLinkageInterfaceFunction);
+  if (create == 0) return;
+  g_traffic.iface = HostCall0(create);
+  HostAddress table = HostProbedU32(g_traffic.iface);
+  if (table == 0 || !HostIsReadable(table, kInterfaceGetEntry + 4)) return;
+  g_traffic.count = HostReadU32(table + kInterfaceCountEntry);
+  g_traffic.get = HostReadU32(table + kInterfaceGetEntry);
+}
+
+int ReadTrafficList(TrafficItem* items, int capacity) {
+  if (g_traffic.count == 0 || g_traffic.get == 0) {
+    ConnectTrafficList();
+    return 0;
+  }
+  if (items == nullptr) return 0;
+  // A negative count examines nothing; a huge one is bounded by capacity.
+  int32_t n = static_cast<int32_t>(HostCall1(g_traffic.count, g_traffic.iface));
+  int filled = 0;
+  for (int32_t j = 0; j < n && j < capacity; ++j) {
+    HostAddress object = HostCall2(g_traffic.get, g_traffic.iface, static_cast<uint32_t>(j));
+    if (object == 0 || !HostIsReadable(object, kObjectIdentifier + 4)) continue;
+    HostAddress table = HostReadU32(object);
+    HostAddress dataFunction = table ? HostProbedU32(table + kObjectDataEntry) : 0;
+    if (dataFunction == 0) continue;
+    HostAddress result = HostCall1(dataFunction, object);
+    HostAddress data = result ? HostProbedU32(result + kResultAircraftData) : 0;
+    if (data == 0 || !HostIsReadable(data, kDataNumericSize)) continue;
+    if (HostReadU32(data + kDataSkipWord) != 0) continue;
+
+    TrafficItem* item = &items[filled];
+    std::memset(item, 0, sizeof *item);
+    item->id = HostReadI32(object + kObjectIdentifier);
+    item->latitude = HostReadDouble(data + kDataLatitude);
+    item->longitude = HostReadDouble(data + kDataLongitude);
+    item->altitude = HostReadDouble(data + kDataAltitude);
+    item->value34 = HostReadDouble(data + kData3BA) * 60.0;
+    item->value3C = HostReadDouble(data + kData534) * kRadToDeg;
+    CopyHostText(data + kDataName, item->name, sizeof item->name);
+    item->excluded = 0;
+    ++filled;
+  }
+  return filled;
+}

@@ -1,0 +1,10 @@
+// The host's AI traffic, read through the aircraft container acontain.dll.
+#pragma once
+
+struct TrafficItem;
+
+void ConnectTrafficList();
+// Forgets the traffic interface (the module's reset).
+void ResetTrafficList();
+// Fills at most capacity items; the first call only connects and gives 0.
+int ReadTrafficList(TrafficItem* items, int capacity);

@@ -1,0 +1,73 @@
+// Where the host keeps what the module reads and writes: fixed addresses in
+// the host executable, offsets inside its modules and its records. These
+// bind the module to the one host version it serves.
+#pragma once
+#include <cstdint>
+
+#include "host/host_types.h"
+
+// Fixed addresses in the host executable's image.
+const HostAddress kHostModuleListAddress = 0x47D15C;
+const HostAddress kHostViewManagerAddress = 0x47D0B4;
+const HostAddress kHostViewLayoutModeAddress = 0x47D0BC;
+
+// HostModuleEntry of the host's module list.
+const uint32_t kModuleEntrySize = 20;
+const uint32_t kModuleEntryName = 4;
+const uint32_t kModuleEntryBase = 12;
+
+// Inside G3D.DLL.
+const uint32_t kG3dObjectListOffset = 0xA5E30;
+const uint32_t kG3dViewMatrixOffset = 0xAEA50;
+
+// Inside GLOBAL.DLL.
+const uint32_t kGlobalTowerBlockOffset = 0x3000;
+const uint32_t kGlobalWalkerPositionOffset = 0x35B0;
+const uint32_t kGlobalWalkerOrientationOffset = 0x35C8;
+
+// The tower view camera's five fields, offsets from the tower block.
+const uint32_t kTowerLatitudeFraction = 0xD50;
+const uint32_t kTowerLatitudeInteger = 0xD54;
+const uint32_t kTowerLongitudeFraction = 0xD58;
+const uint32_t kTowerLongitudeInteger = 0xD5C;
+const uint32_t kTowerAltitude = 0xD64;
+// Its scales: 10001700 per quarter turn of latitude, 2^31 per half turn of
+// longitude.
+const double kTowerLatitudeScale = 10001700.0;
+const double kTowerLongitudeScale = 2147483648.0;
+
+// HostViewManager: a list pointer per layout mode, its count 8 bytes on.
+const uint32_t kViewListMode3 = 0x20;
+const uint32_t kViewListMode4 = 0x30;
+const uint32_t kViewListMode5 = 0x40;
+const uint32_t kViewListCount = 8;
+// A view window record's pointer to its HostView.
+const uint32_t kWindowRecordView = 0x18;
+
+// The aircraft container's interface (acontain.dll).
+const uint32_t kLinkageInterfaceFunction = 0x4C;
+const uint32_t kInterfaceCountEntry = 4;
+const uint32_t kInterfaceGetEntry = 8;
+const uint32_t kObjectDataEntry = 0x10;
+const uint32_t kObjectIdentifier = 4;
+const uint32_t kResultAircraftData = 0x28;
+// Fields of one aircraft's data.
+const uint32_t kDataSkipWord = 0x40;
+const uint32_t kDataLatitude = 0x192;
+const uint32_t kDataLongitude = 0x19A;
+const uint32_t kDataAltitude = 0x1A2;
+const uint32_t kData3BA = 0x3BA;
+const uint32_t kData534 = 0x534;
+const uint32_t kDataName = 0x165F;
+// Bytes of aircraft data that hold the numeric fields read.
+const uint32_t kDataNumericSize = kData534 + 8;
+
+// Scenery object data and its block directory.
+const uint32_t kSceneryObjectData = 0x60;
+const uint32_t kSceneryDataProbe = 200;
+const uint32_t kBlockDirectory = 0x7C;
+const uint32_t kBlockEntrySize = 8;
+
+// HostView positions: units per degree of latitude and of longitude.
+const double kViewLatitudeUnitsPerDegree = 111130.52399516014;
+const double kViewLongitudeUnitsPerDegree = 11930464.711111;

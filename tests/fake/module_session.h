@@ -1,0 +1,29 @@
+// Every test that touches the module's records starts from the module's own
+// one reset, on an empty fake platform.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "core/module_state.h"
+#include "fake/fake_host_scene.h"
+#include "fake/fake_platform.h"
+#include "host/import_table.h"
+
+// For one case of a table: empty fake platform, the module reset, and the
+// fake panel service unless told otherwise. Leaves ImportTable[1] null.
+struct ModuleSession {
+  explicit ModuleSession(int withPanel = 1) {
+    FakeReset();
+    ImportTable[1] = 0;
+    ResetModuleState();
+    if (withPanel) InstallFakePanel();
+  }
+  ~ModuleSession() { ImportTable[1] = 0; }
+  ModuleSession(const ModuleSession&) = delete;
+  ModuleSession& operator=(const ModuleSession&) = delete;
+};
+
+// The same for a whole test.
+class ModuleTest : public ::testing::Test {
+ protected:
+  ModuleSession session_;
+};
