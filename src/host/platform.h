@@ -64,3 +64,11 @@ struct RegistryRequest {
 };
 int RegistryRead(RegistryRequest* request);
 int RegistryWrite(const RegistryRequest* request);
+
+// Modal dialogs that portable features open; each returns when it closes.
+// The setup dialog, owned by the given window.
+void PlatformShowSetupDialog(WindowHandle owner);
+// The common open (save 0) or save (save 1) dialog for view preset files,
+// opening in initialFolder (no initial folder when it is empty). Fills path
+// with the chosen file and returns 1, or returns 0 when nothing was chosen.
+int PlatformPresetFileDialog(WindowHandle owner, int save, const char* initialFolder, char* path, int pathSize);

@@ -1,5 +1,18 @@
 #include "win32/module_dialogs.h"
 
-// The setup, about and key dialogs and the preset file dialogs arrive with
-// their own features; until then their commands only report their result.
-void RunMenuFollowUp(MenuFollowUp, HWND) {}
+#include "core/module_state.h"
+#include "features/view_presets.h"
+#include "host/platform.h"
+
+void RunMenuFollowUp(MenuFollowUp followUp, HWND owner) {
+  const WindowHandle handle = reinterpret_cast<WindowHandle>(owner);
+  switch (followUp) {
+    case kFollowSetupDialog: PlatformShowSetupDialog(handle); break;
+    case kFollowAboutDialog: ShowAboutDialog(owner); break;
+    case kFollowKeysDialog: ShowKeysDialog(owner); break;
+    case kFollowLoadPresetFile: LoadViewPresetsWithDialog(Module().features); break;
+    case kFollowSavePresetFile: SaveViewPresetsWithDialog(Module().features); break;
+    case kFollowNone:
+    default: break;
+  }
+}

@@ -5,3 +5,7 @@
 #include "core/module_menu.h"
 
 void RunMenuFollowUp(MenuFollowUp followUp, HWND owner);
+
+// Each returns when the dialog has closed.
+void ShowAboutDialog(HWND owner);
+void ShowKeysDialog(HWND owner);

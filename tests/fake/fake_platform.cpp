@@ -30,6 +30,8 @@ struct FakeState {
   std::vector<std::string> registryLog;
   int failWrites = 0;
   int hostWrites = 0;
+  std::vector<std::string> dialogLog;
+  std::string presetFileAnswer;
 };
 
 FakeState& State() {
@@ -148,6 +150,8 @@ int FakeRegistryGet(const char* keyPath, const char* name, std::string* text) {
   if (text) *text = it->second;
   return 1;
 }
+const std::vector<std::string>& FakeDialogLog() { return State().dialogLog; }
+void FakeSetPresetFileAnswer(const char* path) { State().presetFileAnswer = path ? path : ""; }
 const std::vector<std::string>& FakeRegistryLog() { return State().registryLog; }
 int FakeHostWriteCount() { return State().hostWrites; }
 int FakeRegistryCount() { return static_cast<int>(State().registry.size()); }
@@ -244,5 +248,17 @@ int RegistryWrite(const RegistryRequest* request) {
   State().registryLog.push_back(std::string("write ") + request->valueName);
   if (State().failWrites) return 0;
   State().registry[RegistryKey(request->keyPath, request->valueName)] = request->text;
+  return 1;
+}
+
+// Dialogs: the fake records that one was asked for and answers as told.
+void PlatformShowSetupDialog(WindowHandle owner) {
+  State().dialogLog.push_back("setup " + std::to_string(owner));
+}
+
+int PlatformPresetFileDialog(WindowHandle owner, int save, const char* initialFolder, char* path, int pathSize) {
+  State().dialogLog.push_back(std::string(save ? "save " : "open ") + std::to_string(owner) + " " + initialFolder);
+  if (State().presetFileAnswer.empty() || pathSize <= 0) return 0;
+  std::snprintf(path, static_cast<size_t>(pathSize), "%s", State().presetFileAnswer.c_str());
   return 1;
 }

@@ -58,3 +58,9 @@ int FakeRegistryCount();
 void FakeRegistryFailWrites(int fail);
 // Every request in the order made: "read <value name>" or "write <value name>".
 const std::vector<std::string>& FakeRegistryLog();
+
+// Dialogs asked for, in order: "setup <owner>", "open <owner> <folder>",
+// "save <owner> <folder>".
+const std::vector<std::string>& FakeDialogLog();
+// The file the preset file dialogs answer with; empty: nothing chosen.
+void FakeSetPresetFileAnswer(const char* path);
