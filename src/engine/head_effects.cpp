@@ -34,12 +34,13 @@ double ClampRange(double v, double lo, double hi) {
 double SpeedIntensity(double speed) { return ClampRange(speed * 0.00054 * 3600.0 / 100.0, 0.0, 1.0); }
 
 // A draw without amplitude (target 0) also comes without speed, which would
-// leave the offset frozen where it was: keep the speed it had, or settle in
-// kSettleTime. A lone zero speed towards a real target is left as drawn.
+// leave the offset frozen where it was: go back at the speed it had, but
+// never slower than kSettleTime allows (a tiny speed would hold a tilt for
+// minutes). A lone zero speed towards a real target is left as drawn.
 double SettlingSpeed(double drawn, double previous, double offset, double target) {
   if (drawn != 0.0 || target != 0.0 || offset == target) return drawn;
-  if (previous > 0.0) return previous;
-  return std::fabs(offset - target) / kSettleTime;
+  const double withinSettleTime = std::fabs(offset - target) / kSettleTime;
+  return previous > withinSettleTime ? previous : withinSettleTime;
 }
 
 void SettleComponents(Vec3& speed, const Vec3& previous, const Vec3& offset, const Vec3& target) {

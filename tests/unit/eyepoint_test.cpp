@@ -115,6 +115,8 @@ TEST(UpdateEyepoint, HeightAboveGroundAndAttitudeReachTheLatency) {
       {1.0, 0.0, 0.6},            // 3.3 ft
       {101.0, 100.0 * 256, 0.6},  // 3.3 ft above high ground
       {102.0, 100.0 * 256, 3.0},  // 6.6 ft
+      {1.55, 0.0, 3.0},           // 5.09 ft: above the ground band
+      {1.52, 0.0, 0.6},           // 4.99 ft: within it
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.altitude);
@@ -230,22 +232,27 @@ TEST(UpdateEyepoint, CarriesTheUsersChangeOverWithTheOffsetsOnTop) {
   EXPECT_NEAR(30.0, f.e->cockpit.look.y, 1e-4);
 }
 
-TEST(UpdateEyepoint, EveryComparedFieldIsAChange) {
+TEST(UpdateEyepoint, EveryComparedFieldIsAChangeAndNoOtherIs) {
   struct Case {
     const char* what;
     void (*edit)(HostView&);
+    int counts;
   };
   const Case cases[] = {
-      {"eye x", [](HostView& v) { v.eyeAdjust[0] = static_cast<int16_t>(v.eyeAdjust[0] + 1); }},
-      {"eye z", [](HostView& v) { v.eyeAdjust[2] = static_cast<int16_t>(v.eyeAdjust[2] + 1); }},
-      {"zoom", [](HostView& v) { v.cockpitZoom = 100; }},
-      {"rotation float", [](HostView& v) { v.rotation[9] = std::nextafter(v.rotation[9], 1.0f); }},
-      {"spot heading", [](HostView& v) { v.spotHeading = 5; }},
-      {"spot distance", [](HostView& v) { v.spotDistance = 5; }},
-      {"spot height", [](HostView& v) { v.spotHeight = 5; }},
-      {"spot zoom", [](HostView& v) { v.spotZoom = 5; }},
-      {"byte 0x44", [](HostView& v) { v.byte44 = 5; }},
-      {"byte 0x45", [](HostView& v) { v.byte45 = 5; }},
+      {"eye x", [](HostView& v) { v.eyeAdjust[0] = static_cast<int16_t>(v.eyeAdjust[0] + 1); }, 1},
+      {"eye z", [](HostView& v) { v.eyeAdjust[2] = static_cast<int16_t>(v.eyeAdjust[2] + 1); }, 1},
+      {"zoom", [](HostView& v) { v.cockpitZoom = 100; }, 1},
+      {"rotation float", [](HostView& v) { v.rotation[9] = std::nextafter(v.rotation[9], 1.0f); }, 1},
+      {"spot heading", [](HostView& v) { v.spotHeading = 5; }, 1},
+      {"spot distance", [](HostView& v) { v.spotDistance = 5; }, 1},
+      {"spot height", [](HostView& v) { v.spotHeight = 5; }, 1},
+      {"spot zoom", [](HostView& v) { v.spotZoom = 5; }, 1},
+      {"byte 0x44", [](HostView& v) { v.byte44 = 5; }, 1},
+      {"byte 0x45", [](HostView& v) { v.byte45 = 5; }, 1},
+      {"direction step +0x24 alone", [](HostView& v) { v.directionStep = 1; }, 0},
+      {"rotation row 3", [](HostView& v) { v.rotation[12] = 7.0f; }, 0},
+      {"rotation column 3", [](HostView& v) { v.rotation[3] = 7.0f; }, 0},
+      {"view heading +0x90", [](HostView& v) { v.viewHeading = 1234; }, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -261,8 +268,32 @@ TEST(UpdateEyepoint, EveryComparedFieldIsAChange) {
     c.edit(v);
     f.Put(v);
     UpdateEyepoint(f.e, 1);
-    EXPECT_NE(3.0, f.e->cockpit.zoomTarget);
+    EXPECT_EQ(c.counts, f.e->cockpit.zoomTarget != 3.0);
   }
+}
+
+TEST(UpdateEyepoint, SpotMirrorRecordsNoCockpitOffsets) {
+  FakeCockpit f(kViewTypeSpot);
+  HostView v = f.Get();
+  FakeCockpit::SetRotation(v, 30.0, 0.0);
+  f.Put(v);
+  f.e->frameDt = 0.02;
+  f.e->input.useMouseInSpot = 0;
+  const Vec3 none = {0.0, 0.0, 0.0};
+  for (int i = 0; i < 5; ++i) {
+    // Effects that were under way when the spot view came up.
+    f.e->effects.latencyOffset = Vec3{2.0, 4.0, 1.0};
+    f.e->effects.turbOffset = Vec3{1.0, 1.5, 0.5};
+    UpdateEyepoint(f.e, 1);
+    EXPECT_EQ(0, std::memcmp(&none, &f.e->cockpit.lookOffsetWritten, sizeof none)) << "update " << i;
+  }
+  v = f.Get();
+  v.viewType = kViewTypeCockpit;
+  f.Put(v);
+  f.e->effects.latencyOffset = none;
+  f.e->effects.turbOffset = none;
+  UpdateEyepoint(f.e, 1);
+  EXPECT_NEAR(30.0, f.e->cockpit.look.y, 1e-3);
 }
 
 TEST(UpdateEyepoint, PilotCommandsWalkTheEyeAndTurnTheHead) {
@@ -463,6 +494,24 @@ TEST(StartViewTransition, ArrivesInHalfASecondOnEveryComponentAtOnce) {
   EXPECT_EQ(128, f.Get().cockpitZoom);
   EXPECT_EQ(16384, f.Get().viewHeading);
   EXPECT_NEAR(90.0, WrittenAngles(f.Get()).heading, 1e-3);
+}
+
+TEST(StartViewTransition, TurnsTheShortWayAcrossNorth) {
+  FakeCockpit f(2);
+  HostView v = f.Get();
+  FakeCockpit::SetRotation(v, 10.0, 0.0);
+  f.Put(v);
+  f.e->frameDt = 0.1;
+  UpdateEyepoint(f.e, 1);
+  ASSERT_NEAR(10.0, f.e->cockpit.look.y, 1e-3);
+  f.e->cockpit.look.y = 10.0;
+  f.e->cockpit.eyeTarget = f.e->cockpit.eye;
+  f.e->cockpit.zoomTarget = f.e->cockpit.zoom;
+  f.e->cockpit.lookTarget = Vec3{f.e->cockpit.look.x, 350.0, f.e->cockpit.look.z};
+  StartViewTransition(f.e);
+  EXPECT_DOUBLE_EQ(20.0, f.e->cockpit.lookRate.y);
+  // 20 x 2 x 0.1 = 4 degrees toward north and past it, not a snap.
+  EXPECT_NEAR(6.0, f.e->cockpit.look.y, 1e-9);
 }
 
 TEST(StartViewTransition, TargetsEqualToTheViewMoveNothing) {

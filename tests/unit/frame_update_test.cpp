@@ -199,13 +199,18 @@ TEST(FrameUpdate, GroundTrackIsTheVelocityDirectionPlusHeadingFolded) {
 }
 
 TEST(FrameUpdate, GroundTrackOfAbsurdHeadingsEndsInRange) {
-  const double headings[] = {1e300, -1e300, 1e18, std::numeric_limits<double>::infinity()};
+  const double headings[] = {1e300, -1e300, 1e18, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
   for (double h : headings) {
     Session session;
     g_panel.values[86] = h;
     FirstFullFrame();  // must return: the fold may not loop for ever
     EXPECT_GE(Module().aircraft.groundTrack, 0.0) << h;
     EXPECT_LE(Module().aircraft.groundTrack, 360.0) << h;
+    // A heading that is not a number gives no direction: north.
+    if (!std::isfinite(h)) {
+      EXPECT_EQ(0.0, Module().aircraft.groundTrack) << h;
+    }
   }
 }
 

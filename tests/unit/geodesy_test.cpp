@@ -114,6 +114,8 @@ TEST(Geodesy, GreatCircleDegenerateCasesGiveZero) {
     GeoPoint to;
   } const cases[] = {
       {"identical", {0, 0, 0}, {0, 0, 0}},
+      // The cosine sum rounds to just above 1 here: acos needs its clamp.
+      {"identical at 0.0049 rad", {0.0049, 0.2, 0}, {0.0049, 0.2, 0}},
       {"antipodal eastward", {0, 0, 0}, {0, kPi, 0}},
       {"antipodal westward", {0, 0.5, 0}, {0, 0.5 - kPi, 0}},
   };

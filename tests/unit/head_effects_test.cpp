@@ -398,10 +398,12 @@ TEST(HeadEffects, OffsetsSettleWhenTheirEffectLosesItsAmplitude) {
     double settleTime;  // latest time by which the offset is back at 0
   };
   const Case cases[] = {
-      {"turbulence keeps its speed", 0, {2.0, 0.5, 1.0}, 1.6},
-      {"turbulence without speed settles in 0.5 s", 0, {0.0, 0.0, 0.0}, 0.6},
-      {"overspeed keeps its speed", 1, {2.0, 0.5, 1.0}, 1.6},
-      {"overspeed without speed settles in 0.5 s", 1, {0.0, 0.0, 0.0}, 0.6},
+      {"turbulence keeps a speed faster than settling", 0, {30.0, 30.0, 30.0}, 0.11},
+      {"turbulence with a slow speed still settles in 0.5 s", 0, {0.0005, 0.0005, 0.0005}, 0.51},
+      {"turbulence without speed settles in 0.5 s", 0, {0.0, 0.0, 0.0}, 0.51},
+      {"overspeed keeps a speed faster than settling", 1, {30.0, 30.0, 30.0}, 0.11},
+      {"overspeed with a slow speed still settles in 0.5 s", 1, {0.0005, 0.0005, 0.0005}, 0.51},
+      {"overspeed without speed settles in 0.5 s", 1, {0.0, 0.0, 0.0}, 0.51},
   };
   const Vec3 tilt = {3.0, -0.75, 1.5};
   for (const Case& c : cases) {
@@ -439,6 +441,42 @@ TEST(HeadEffects, OffsetsSettleWhenTheirEffectLosesItsAmplitude) {
     for (int i = 0; i < updates; ++i) ApplyHeadEffects(e, in, 1000.0);
     const Vec3& offset = c.overspeed ? e->effects.overspeedOffset : e->effects.turbOffset;
     EXPECT_TRUE(AllZero(offset)) << offset.x << " " << offset.y << " " << offset.z;
+  }
+}
+
+TEST(HeadEffects, TimersFireOnlyBelowZero) {
+  ViewEngine* e = Fresh();
+  e->frameDt = 0.25;
+  e->effects.groundTurbRate = 0.5;
+  e->effects.overspeedTurbRate = 0.5;
+  e->spot.spotTurbRate = 0.5;
+  e->effects.turbTimer = 0.25;
+  e->effects.overspeedTimer = 0.25;
+  e->spot.spotTurbTimer = 100.0;
+  e->effects.overspeedReference = 10.0;
+  e->effects.forwardSpeedNow = 50.0;
+  HeadEffectInputs in = Inputs();
+  in.groundContact = 1.0;
+  in.overspeed = 1.0;
+  in.speed = 100.0;
+  SetRandomState(kSeed);
+  ApplyHeadEffects(e, in, 1000.0);
+  EXPECT_EQ(0, DrawsTaken(kSeed, 20));
+  EXPECT_EQ(0.0, e->effects.turbTimer);
+  EXPECT_EQ(0.0, e->effects.overspeedTimer);
+}
+
+TEST(HeadEffects, NegativeSpotRateNeverSwingsLongerThanTwoSeconds) {
+  ViewEngine* e = Fresh();
+  e->spot.spotTurbRate = -5.0;
+  HeadEffectInputs in = Inputs();
+  in.speed = 100.0;
+  SetRandomState(kSeed);
+  for (int swing = 0; swing < 20; ++swing) {
+    e->spot.spotTurbTimer = -1.0;
+    ApplyHeadEffects(e, in, 1000.0);
+    EXPECT_LE(e->spot.spotTurbDuration, 2.0) << "swing " << swing;
+    EXPECT_GE(e->spot.spotTurbDuration, 0.5) << "swing " << swing;
   }
 }
 

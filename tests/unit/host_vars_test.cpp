@@ -99,6 +99,8 @@ TEST(HostVars, RefreshGoesThroughTheLookupEntryOnlyWhenItCanBeReached) {
     } else {
       EXPECT_TRUE(g_log.ids.empty()) << c.name;
       EXPECT_EQ(HostVarValue(kVarLatitude), -1.0) << c.name;
+      // Not even a call through a null entry.
+      EXPECT_EQ(FakeHostCallCount(0), 0) << c.name;
     }
   }
 }

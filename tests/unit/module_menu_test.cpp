@@ -54,6 +54,8 @@ TEST_F(ModuleMenuTest, ChecksFollowTheSettings) {
   s.UseMouseInSpot = 1;
   int after[kModuleMenuItemCount] = {0, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
   for (int i = 0; i < kModuleMenuItemCount; ++i) EXPECT_EQ(after[i], ModuleMenuItemChecked(s, i)) << i;
+  // One before and one past the table: nothing, and nothing read outside it.
+  for (int i : {-1, int{kModuleMenuItemCount}, kModuleMenuItemCount + 1}) EXPECT_EQ(0, ModuleMenuItemChecked(s, i)) << i;
 }
 
 TEST_F(ModuleMenuTest, FlyByAndApproachAreExclusive) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "settings/settings.h"
 #include "fake/fake_platform.h"
@@ -110,14 +111,36 @@ TEST_F(SettingsTest, SaveWritesAll28InFormatAndLoadReadsThemBack) {
   EXPECT_EQ(0, back.LookAtView);
 }
 
-TEST_F(SettingsTest, SaveOrderSwapsRunningSpeedAndSpotTurbRate) {
-  EXPECT_STREQ("SpotTurbRate", PersistedSettingName(18));
-  EXPECT_STREQ("RunningSpeed", PersistedSettingName(19));
-  EXPECT_STREQ("RunningSpeed", SavedSettingName(18));
-  EXPECT_STREQ("SpotTurbRate", SavedSettingName(19));
-  EXPECT_STREQ("FlyByActive", SavedSettingName(0));
-  EXPECT_STREQ("ViewTurbSoundOn", SavedSettingName(27));
-  EXPECT_EQ(nullptr, SavedSettingName(28));
+// The registry sees the values in this order; saving takes RunningSpeed
+// before SpotTurbRate.
+const char* const kReadOrder[kPersistedSettingCount] = {
+    "FlyByActive",      "FlyByDuration",   "FlyByRelAltitude",  "FlyByMinDistance", "FlyByCameraPlacement",
+    "FlyByTravelling",  "ApproachActive",  "ApproachViewX",     "ApproachViewZ",    "ApproachViewY",
+    "ApproachTransAlt", "InternalViewActive", "EnableWheelZoom", "UseMouseInSpot",  "SmoothView",
+    "ViewTurbRate",     "GroundTurbRate",  "BuffetTurbRate",    "SpotTurbRate",     "RunningSpeed",
+    "ViewTurbOn",       "GroundTurbOn",    "BuffetTurbOn",      "SoundOn",          "MaxTracks",
+    "MaxTrackDistance", "GroundTurbSoundOn", "ViewTurbSoundOn",
+};
+
+TEST_F(SettingsTest, RegistryIsReadAndWrittenInItsOrders) {
+  Settings s;
+  LoadSettings(&s, kKey);
+  SaveSettings(&s, kKey);
+  const std::vector<std::string>& log = FakeRegistryLog();
+  ASSERT_EQ(log.size(), 2u * kPersistedSettingCount);
+  for (int i = 0; i < kPersistedSettingCount; ++i) {
+    EXPECT_EQ(log[i], std::string("read ") + kReadOrder[i]) << "read " << i;
+    const int saved = i == 18 ? 19 : i == 19 ? 18 : i;
+    EXPECT_EQ(log[kPersistedSettingCount + i], std::string("write ") + kReadOrder[saved]) << "write " << i;
+  }
+}
+
+TEST_F(SettingsTest, NamesOutsideTheTableAreNone) {
+  for (int index : {-1, int{kPersistedSettingCount}, kPersistedSettingCount + 1}) {
+    EXPECT_EQ(nullptr, PersistedSettingName(index)) << index;
+    EXPECT_EQ(nullptr, SavedSettingName(index)) << index;
+  }
+  EXPECT_STREQ("ViewTurbSoundOn", PersistedSettingName(kPersistedSettingCount - 1));
 }
 
 TEST_F(SettingsTest, FailedWritesAreSilent) {
