@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/module_state.h"
+#include "core/startup_messages.h"
 #include "host/host_paths.h"
 #include "host/import_table.h"
 #include "input/joysticks.h"
@@ -37,6 +38,12 @@ static HINSTANCE g_moduleInstance;
 
 HINSTANCE ModuleInstance() { return g_moduleInstance; }
 
+static void ShowStartupMessages(int mainWindowFound, int refusedHooks) {
+  const char* texts[kMaxStartupMessages];
+  const int n = StartupMessages(mainWindowFound, refusedHooks, texts);
+  for (int i = 0; i < n; ++i) MessageBoxA(nullptr, texts[i], nullptr, MB_OK);
+}
+
 static void StartModule(HINSTANCE instance) {
   g_moduleInstance = instance;
   // Nothing has touched the module's records yet: start from one known state.
@@ -53,11 +60,9 @@ static void StartModule(HINSTANCE instance) {
 
   HWND mainWindow = FindWindowA("FS98MAIN", nullptr);
   m.hostMainWindow = reinterpret_cast<WindowHandle>(mainWindow);
-  if (!mainWindow) MessageBoxA(nullptr, "FS window not found", nullptr, MB_OK);
+  ShowStartupMessages(mainWindow != nullptr, 0);
 
-  int failed = InstallMessageHooks(GetCurrentThreadId());
-  if (failed & 1) MessageBoxA(nullptr, "Sightvantage: Unable to set hook", nullptr, MB_OK);
-  if (failed & 2) MessageBoxA(nullptr, "Sightvantage: Unable to set hook", nullptr, MB_OK);
+  ShowStartupMessages(1, InstallMessageHooks(GetCurrentThreadId()));
 
   OpenJoysticks();
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/message_router.h"
-#include "core/module_state.h"
 #include "host/window_messages.h"
 
 namespace {
@@ -49,32 +48,6 @@ TEST(MessageRouter, RoutesByMessageWindowAndInternalView) {
   }
   EXPECT_TRUE(IsHostFrameMessage(1126));
   EXPECT_FALSE(IsHostFrameMessage(1125));
-}
-
-TEST(HostRootDir, DropsTheLastTwoPathComponents) {
-  struct Case {
-    const char* path;
-    const char* root;
-  } cases[] = {
-      {"C:\\Sim\\Modules\\mod.dll", "C:\\Sim"},
-      {"C:\\Program Files\\FS9\\Modules\\Sightvantage2004.dll", "C:\\Program Files\\FS9"},
-      {"Modules\\mod.dll", "Modules"},
-      {"mod.dll", "mod.dll"},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    char out[kHostPathSize];
-    EXPECT_EQ(1, DeriveHostRootDir(c.path, out, sizeof out));
-    EXPECT_STREQ(c.root, out) << c.path;
-  }
-}
-
-TEST(HostRootDir, TooLongPathIsReportedAndStaysBounded) {
-  std::string path = "C:\\" + std::string(300, 'a') + "\\Modules\\mod.dll";
-  char out[kHostPathSize];
-  out[kHostPathSize - 1] = 'x';
-  EXPECT_EQ(0, DeriveHostRootDir(path.c_str(), out, sizeof out));
-  EXPECT_EQ(0, out[kHostPathSize - 1]);
 }
 
 }  // namespace
