@@ -88,6 +88,31 @@ bool ParseInt(const char* text, long* out) {
   return true;
 }
 
+// The module's menu commands by the names scenarios use for them.
+struct NamedCommand {
+  const char* name;
+  long id;
+};
+const NamedCommand kNamedCommands[] = {
+    {"FlyBy", 30720},          {"ApproachView", 30721},      {"Setup", 30722},
+    {"InternalPilotView", 30723}, {"ExternalPilotView", 30724}, {"TrafficTrackView", 30725},
+    {"SceneryPadlockView", 30726}, {"WheelZoom", 30727},      {"MouseInSpot", 30728},
+    {"SoundOn", 30729},        {"LoadViewConfig", 30730},    {"SaveViewConfig", 30731},
+    {"About", 30733},          {"Keys", 30734},
+};
+
+// A command identifier as a number or as one of the names above.
+bool ParseCommandId(const char* text, long* out) {
+  if (ParseInt(text, out)) return true;
+  for (const NamedCommand& c : kNamedCommands) {
+    if (!std::strcmp(text, c.name)) {
+      *out = c.id;
+      return true;
+    }
+  }
+  return false;
+}
+
 void Bad(const char* why) { Rec("error line=%d %s", g_lineNumber, why); }
 
 // The value of "key=value" or "key value" among tokens from index start.
@@ -781,7 +806,7 @@ void Execute(const Line& l) {
     RecordMenu();
   } else if (!std::strcmp(c, "record-menu")) {
     RecordMenu();
-  } else if (!std::strcmp(c, "command") && l.count >= 2 && ParseInt(l.token[1], &n)) {
+  } else if (!std::strcmp(c, "command") && l.count >= 2 && ParseCommandId(l.token[1], &n)) {
     HWND target = TargetFrom(l, 2, g_mainWindow);
     WPARAM wp = MAKEWPARAM(static_cast<WORD>(n), 0);
     if (Is(l, 2, "send"))

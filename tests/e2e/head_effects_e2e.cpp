@@ -18,7 +18,7 @@ const char kLatencyOnly[] =
     "registry-set ViewTurbRate 1.0\n"
     "var 73 1000\n"
     "load\n"
-    "command 30723 post\n"
+    "command InternalPilotView post\n"
     "frames 12 dt 0.1\n";
 
 double Number(const std::string& line, const char* key) { return std::atof(Field(line, key).c_str()); }
@@ -85,7 +85,7 @@ TEST(HeadEffects, LongPausesAndATimerWrapLeaveFiniteViews) {
       "var 551 300\n"
       "var 68 1\n"
       "load\n"
-      "command 30723 post\n"
+      "command InternalPilotView post\n"
       "frames 20 dt 0.1\n"
       "var-ramp 77 0 -30\n"
       "frames 3 dt 0.1\n"

@@ -161,9 +161,9 @@ TEST(Menu, ConsumedCommandsNeverReachTheHost) {
   StandinRun run = RunStandin(
       "registry-clear\n"
       "load\n"
-      "command 30720 post\n"
-      "command 30730 post\n"
-      "command 30731 post\n"
+      "command FlyBy post\n"
+      "command LoadViewConfig post\n"
+      "command SaveViewConfig post\n"
       "command 40001 post\n"
       "unload\n");
   ASSERT_TRUE(run.Ended()) << run.Dump();

@@ -41,7 +41,7 @@ TEST(ModuleEntry, WithoutMainWindowOneBoxAndTheHooksStillWork) {
       "frames 15 dt 0.1\n"
       "frames 1 dt 0.1 to main\n"
       "menu-init\n"
-      "command 30720 post\n"
+      "command FlyBy post\n"
       "unload\n");
   ASSERT_TRUE(run.Ended()) << run.Dump();
   EXPECT_TRUE(run.Has("load ok")) << run.Dump();

@@ -79,7 +79,7 @@ TEST(Settings, UnpersistedFlagsStartAgainAtEveryLoad) {
   StandinRun run = RunStandin(
       "registry-clear\n"
       "load\n"
-      "command 30724 post\n"  // external pilot view, which also turns the internal view on
+      "command ExternalPilotView post\n"  // external pilot view, which also turns the internal view on
       "menu-init\n"
       "unload\n"
       "load\n"

@@ -22,7 +22,7 @@ const char kApproach[] =
 TEST(Tower, ApproachViewWatchesFromTheApproachPoint) {
   StandinRun run = RunStandin(std::string(kApproach) +
                               "load\n"
-                              "command 30723 post\n"
+                              "command InternalPilotView post\n"
                               "frames 12 dt 0.1\n"
                               "unload\n");
   ASSERT_TRUE(run.Ended()) << run.Dump();
@@ -54,7 +54,7 @@ TEST(Tower, NeedsGlobalDllFromTheModuleList) {
     SCOPED_TRACE(c.options);
     StandinRun run = RunStandin(std::string(c.options) + kApproach +
                                 "load\n"
-                                "command 30723 post\n"
+                                "command InternalPilotView post\n"
                                 "frames 12 dt 0.1\n"
                                 "unload\n");
     ASSERT_TRUE(run.Ended()) << run.Dump();
@@ -69,9 +69,9 @@ TEST(Tower, StaysUntouchedUntilTheInternalViewRanOnce) {
   StandinRun run = RunStandin(std::string(kApproach) +
                               "load\n"
                               "frames 14 dt 0.1\n"
-                              "command 30723 post\n"
+                              "command InternalPilotView post\n"
                               "frames 1 dt 0.1\n"
-                              "command 30723 post\n"
+                              "command InternalPilotView post\n"
                               "frames 1 dt 0.1\n"
                               "unload\n");
   ASSERT_TRUE(run.Ended()) << run.Dump();

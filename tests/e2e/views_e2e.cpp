@@ -16,7 +16,7 @@ const char kCalmStart[] =
     "registry-set GroundTurbOn 0\n"
     "registry-set BuffetTurbOn 0\n"
     "load\n"
-    "command 30723 post\n"
+    "command InternalPilotView post\n"
     "frames 12 dt 0.1\n";
 
 double Number(const std::string& line, const char* key) { return std::atof(Field(line, key).c_str()); }
