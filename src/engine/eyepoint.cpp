@@ -174,9 +174,7 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   const int changed = checkHost && HostChangedView(e->viewCopy, host);
 
   const double step = 2.0 * d;
-  ApproachValue(e->cockpit.eye.x, e->cockpit.eyeTarget.x, e->cockpit.eyeRate.x, step);
-  ApproachValue(e->cockpit.eye.y, e->cockpit.eyeTarget.y, e->cockpit.eyeRate.y, step);
-  ApproachValue(e->cockpit.eye.z, e->cockpit.eyeTarget.z, e->cockpit.eyeRate.z, step);
+  ApproachVector(e->cockpit.eye, e->cockpit.eyeTarget, e->cockpit.eyeRate, step);
   SmoothAngle(e->cockpit.look.x, e->cockpit.lookTarget.x, e->cockpit.lookRate.x, step);
   SmoothAngle(e->cockpit.look.y, e->cockpit.lookTarget.y, e->cockpit.lookRate.y, step);
   SmoothAngle(e->cockpit.look.z, e->cockpit.lookTarget.z, e->cockpit.lookRate.z, step);

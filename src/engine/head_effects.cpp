@@ -60,6 +60,18 @@ void DrawShake(double amplitude, double speedScale, Vec3* target, Vec3* speed) {
   speed->z = Draw() * 50.0 * speedScale / 20.0;
 }
 
+// A new target for a shaking offset: the time to the next one, then the shake
+// of the given amplitude at speeds scaled by a.
+void DrawShakeTarget(double a, double amplitude, double* timer, const Vec3& offset, Vec3* target, Vec3* speed) {
+  *timer = Draw() * (1.0 - a);
+  if (*timer < kTurbMinTimer) *timer = kTurbMinTimer;
+  Vec3 newTarget, newSpeed;
+  DrawShake(amplitude, a, &newTarget, &newSpeed);
+  SettleComponents(newSpeed, *speed, offset, newTarget);
+  *target = newTarget;
+  *speed = newSpeed;
+}
+
 void DrawTurbulence(ViewEngine* e, const HeadEffectInputs& in) {
   double k;
   double rate;
@@ -77,14 +89,7 @@ void DrawTurbulence(ViewEngine* e, const HeadEffectInputs& in) {
   // The amplitude grows with the square of the rate.
   const double f = a * rate;
 
-  e->effects.turbTimer = Draw() * (1.0 - a);
-  if (e->effects.turbTimer < kTurbMinTimer) e->effects.turbTimer = kTurbMinTimer;
-
-  Vec3 target, speed;
-  DrawShake(f, a, &target, &speed);
-  SettleComponents(speed, e->effects.turbRate, e->effects.turbOffset, target);
-  e->effects.turbTarget = target;
-  e->effects.turbRate = speed;
+  DrawShakeTarget(a, f, &e->effects.turbTimer, e->effects.turbOffset, &e->effects.turbTarget, &e->effects.turbRate);
 }
 
 void StepSpotTurbulence(ViewEngine* e, const HeadEffectInputs& in, double d) {
@@ -129,13 +134,8 @@ void StepOverspeed(ViewEngine* e, const HeadEffectInputs& in, double d) {
   e->effects.overspeedTimer -= d;
   if (e->effects.overspeedTimer >= 0.0) return;
   const double a = e->effects.overspeedTurbRate;
-  e->effects.overspeedTimer = Draw() * (1.0 - a);
-  if (e->effects.overspeedTimer < kTurbMinTimer) e->effects.overspeedTimer = kTurbMinTimer;
-  Vec3 target, speed;
-  DrawShake(a, a, &target, &speed);
-  SettleComponents(speed, e->effects.overspeedStep, e->effects.overspeedOffset, target);
-  e->effects.overspeedTarget = target;
-  e->effects.overspeedStep = speed;
+  DrawShakeTarget(a, a, &e->effects.overspeedTimer, e->effects.overspeedOffset, &e->effects.overspeedTarget,
+                  &e->effects.overspeedStep);
 }
 
 void StepLatency(ViewEngine* e, double h) {
@@ -161,12 +161,8 @@ void ApplyHeadEffects(ViewEngine* engine, const HeadEffectInputs& in, double h) 
   ViewEngine* e = engine;
   const double d = ElapsedStep(e->frameDt);
 
-  ApproachValue(e->effects.turbOffset.x, e->effects.turbTarget.x, e->effects.turbRate.x, d);
-  ApproachValue(e->effects.turbOffset.y, e->effects.turbTarget.y, e->effects.turbRate.y, d);
-  ApproachValue(e->effects.turbOffset.z, e->effects.turbTarget.z, e->effects.turbRate.z, d);
-  ApproachValue(e->effects.overspeedOffset.x, e->effects.overspeedTarget.x, e->effects.overspeedStep.x, d);
-  ApproachValue(e->effects.overspeedOffset.y, e->effects.overspeedTarget.y, e->effects.overspeedStep.y, d);
-  ApproachValue(e->effects.overspeedOffset.z, e->effects.overspeedTarget.z, e->effects.overspeedStep.z, d);
+  ApproachVector(e->effects.turbOffset, e->effects.turbTarget, e->effects.turbRate, d);
+  ApproachVector(e->effects.overspeedOffset, e->effects.overspeedTarget, e->effects.overspeedStep, d);
 
   // Once per update, whatever the frame time.
   e->effects.latencyOffset.x *= kLatencyDecay;

@@ -26,6 +26,12 @@ int ApproachValue(double& value, double target, double rate, double dt) {
   return 0;
 }
 
+void ApproachVector(Vec3& value, const Vec3& target, const Vec3& rate, double dt) {
+  ApproachValue(value.x, target.x, rate.x, dt);
+  ApproachValue(value.y, target.y, rate.y, dt);
+  ApproachValue(value.z, target.z, rate.z, dt);
+}
+
 int ApproachAngle(double& value, double target, double rate, double dt) {
   if (value == target) return 0;
   const double d = AngleDifference(target, value);

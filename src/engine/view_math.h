@@ -25,6 +25,8 @@ inline double ElapsedStep(double dt) { return (dt > 0.0 && std::isfinite(dt)) ? 
 double AngleDifference(double a, double b);
 int ApproachValue(double& value, double target, double rate, double dt);
 int ApproachAngle(double& value, double target, double rate, double dt);
+// ApproachValue on each component, each at its own rate.
+void ApproachVector(Vec3& value, const Vec3& target, const Vec3& rate, double dt);
 
 Matrix4 RotationMatrixX(double a);
 Matrix4 RotationMatrixY(double a);
