@@ -10,6 +10,7 @@
 #include "features/traffic_track.h"
 #include "features/view_presets.h"
 #include "host/host_vars.h"
+#include "input/key_bindings.h"
 #include "math/random.h"
 
 static ModuleState g_module;
@@ -35,5 +36,6 @@ void ResetModuleState() {
 
   ResetHostVars();
   ResetTrafficList();
+  ResetKeyBindings();
   SetRandomState(1);
 }
