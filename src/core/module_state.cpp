@@ -10,6 +10,7 @@
 #include "features/traffic_track.h"
 #include "features/view_presets.h"
 #include "host/host_vars.h"
+#include "input/joysticks.h"
 #include "input/key_bindings.h"
 #include "math/random.h"
 
@@ -37,5 +38,6 @@ void ResetModuleState() {
   ResetHostVars();
   ResetTrafficList();
   ResetKeyBindings();
+  ResetJoysticks();
   SetRandomState(1);
 }
