@@ -7,6 +7,7 @@
 #include <string>
 
 #include "e2e/standin_run.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ const char kStart[] =
     "command 30723 post\n"  // the internal view functions on
     "frames 12 dt 0.1\n";
 
-std::string ReadAll(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  std::string s;
-  char buf[1024];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
 
 double Heading(const std::string& line) { return std::atof(Field(line, "heading").c_str()); }
 
@@ -77,7 +68,7 @@ TEST(InputE2e, BoundInputsNeverReachTheHostAndTheFileComesBackTheSame) {
   ASSERT_EQ(13u, views.size()) << run.Dump();
   EXPECT_NEAR(Heading(views[11]) + 6.0, Heading(views[12]), 0.01) << views[11] << "\n" << views[12];
   EXPECT_TRUE(run.Has("keyfile present")) << run.Dump();
-  EXPECT_EQ(kKeyFile, ReadAll(run.root + "\\Sightvantage2004.cfg"));
+  EXPECT_EQ(kKeyFile, ReadFileBytes(run.root + "\\Sightvantage2004.cfg"));
 }
 
 TEST(InputE2e, WithoutAKeyFileNothingIsBoundAndAnEmptyOneIsWritten) {
@@ -93,7 +84,7 @@ TEST(InputE2e, WithoutAKeyFileNothingIsBoundAndAnEmptyOneIsWritten) {
   EXPECT_EQ(1, run.Count("wndproc child WM_KEYUP 70")) << run.Dump();
   // The wheel is the module's whenever a view is active.
   EXPECT_EQ(0, run.Count("wndproc child WM_MOUSEWHEEL")) << run.Dump();
-  EXPECT_EQ("[Keyboard]\r\n\r\n\r\n", ReadAll(run.root + "\\Sightvantage2004.cfg"));
+  EXPECT_EQ("[Keyboard]\r\n\r\n\r\n", ReadFileBytes(run.root + "\\Sightvantage2004.cfg"));
 }
 
 TEST(InputE2e, AKeyFileOfNoiseDoesNotHurtTheHost) {

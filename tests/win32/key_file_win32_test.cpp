@@ -7,6 +7,7 @@
 #include <string>
 
 #include "input/key_file.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -19,23 +20,7 @@ std::string Folder() {
   return folder;
 }
 
-void Put(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(nullptr, f);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
 
-std::string Get(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  std::string s;
-  char buf[1024];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
 
 KeyBindingTable* OneBinding() {
   static KeyBindingTable table;
@@ -54,15 +39,15 @@ const char kNew[] = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\n\r\n";
 TEST(KeyFileWin32, ReplacesTheFileUnderTheRootFolder) {
   std::string root = Folder();
   std::string path = root + "\\Sightvantage2004.cfg";
-  Put(path, kOld);
+  ASSERT_TRUE(WriteFileBytes(path, kOld));
   static KeyBindingTable read;
   ClearKeyBindingTable(&read);
   EXPECT_EQ(1, LoadKeyAssignmentFile(root.c_str(), &read));
   ASSERT_EQ(1, read.count);
   EXPECT_EQ(120, read.items[0].code);
   EXPECT_EQ(1, SaveKeyAssignmentFile(root.c_str(), OneBinding()));
-  EXPECT_EQ(kNew, Get(path));
-  EXPECT_EQ("<missing>", Get(path + ".new"));
+  EXPECT_EQ(kNew, ReadFileBytes(path));
+  EXPECT_EQ("<missing>", ReadFileBytes(path + ".new"));
   DeleteFileA(path.c_str());
   RemoveDirectoryA(root.c_str());
 }
@@ -76,7 +61,7 @@ TEST(KeyFileWin32, ARootWithoutTheFileGetsOne) {
   EXPECT_EQ(0, LoadKeyAssignmentFile(root.c_str(), &read));
   EXPECT_EQ(0, read.count);
   EXPECT_EQ(1, SaveKeyAssignmentFile(root.c_str(), OneBinding()));
-  EXPECT_EQ(kNew, Get(path));
+  EXPECT_EQ(kNew, ReadFileBytes(path));
   DeleteFileA(path.c_str());
   RemoveDirectoryA(root.c_str());
 }
@@ -84,11 +69,11 @@ TEST(KeyFileWin32, ARootWithoutTheFileGetsOne) {
 TEST(KeyFileWin32, AReadOnlyFileIsLeftAsItWas) {
   std::string root = Folder();
   std::string path = root + "\\Sightvantage2004.cfg";
-  Put(path, kOld);
+  ASSERT_TRUE(WriteFileBytes(path, kOld));
   ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(0, SaveKeyAssignmentFile(root.c_str(), OneBinding()));
-  EXPECT_EQ(kOld, Get(path));
-  EXPECT_EQ("<missing>", Get(path + ".new"));
+  EXPECT_EQ(kOld, ReadFileBytes(path));
+  EXPECT_EQ("<missing>", ReadFileBytes(path + ".new"));
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   DeleteFileA(path.c_str());
   RemoveDirectoryA(root.c_str());
