@@ -90,6 +90,10 @@ TEST(ReadKeyBindings, EntriesAsTheFileStatesThem) {
       {"[Keyboard]\nSetup=\xE9" "A\n", 1, "Setup", 'A', 0, 0, 0},
       {"[Keyboard]\nlower=a\n", 1, "lower", 'A', 0, 0, 0},
       {"[Keyboard]\nA=B=C\n", 1, "A", 'C', 0, 0, 0},
+      // A separator at the end leaves an empty key token: code 0.
+      {"[Keyboard]\nSetup=F9,\n", 1, "Setup", 0, 0, 0, 0},
+      {"[Keyboard]\nSetup=F9,SHIFT,\n", 1, "Setup", 0, ModShift, 0, 0},
+      {"[Keyboard]\nSetup=,F9\n", 1, "Setup", 120, 0, 0, 0},
       {"[Keyboard]\n=F\n", 1, "", 70, 0, 0, 0},
       {"[Keyboard]\n=\n", 0, "", 0, 0, 0, 0},
       {"[Keyboard]\nNoEquals\n", 0, "", 0, 0, 0, 0},
