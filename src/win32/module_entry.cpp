@@ -8,6 +8,8 @@
 #include "host/host_paths.h"
 #include "host/import_table.h"
 #include "input/joysticks.h"
+#include "input/key_bindings.h"
+#include "input/key_file.h"
 #include "settings/settings.h"
 #include "win32/message_hooks.h"
 #include "win32/module_entry.h"
@@ -64,6 +66,10 @@ static void StartModule(HINSTANCE instance) {
 
   ShowStartupMessages(1, InstallMessageHooks(GetCurrentThreadId()));
 
+  // A missing or unreadable key file leaves the table empty.
+  LoadKeyAssignmentFile(m.hostRootDir, ModuleKeyBindings());
+  m.engine.input.bindings = ModuleKeyBindings();
+
   OpenJoysticks();
 }
 
@@ -71,6 +77,8 @@ static void StopModule() {
   CloseJoysticks();
   SaveSettings(&Module().settings, kSettingsKeyPath);
   RemoveMessageHooks();
+  // Replaces the file only once the whole new text is on disk.
+  SaveKeyAssignmentFile(Module().hostRootDir, ModuleKeyBindings());
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
