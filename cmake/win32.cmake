@@ -12,10 +12,17 @@ set(SV_WIN32_LIBS user32 gdi32 advapi32 winmm comctl32 comdlg32 ole32)
 add_library(sv_win32 OBJECT ${SV_WIN32_SOURCES})
 target_include_directories(sv_win32 PUBLIC src)
 
+# The dialogs and the version record, compiled by windres. The C++ warning
+# options mean nothing to it.
+enable_language(RC)
+add_library(sv_resources OBJECT src/win32/resources.rc)
+set_property(TARGET sv_resources PROPERTY COMPILE_OPTIONS "")
+target_include_directories(sv_resources PRIVATE src)
+
 # The module.
 add_library(Sightvantage2004 SHARED
   src/win32/module_entry.cpp src/win32/Sightvantage2004.def
-  $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32>)
+  $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32> $<TARGET_OBJECTS:sv_resources>)
 set_target_properties(Sightvantage2004 PROPERTIES PREFIX "" OUTPUT_NAME Sightvantage2004)
 target_include_directories(Sightvantage2004 PRIVATE src)
 target_link_libraries(Sightvantage2004 PRIVATE ${SV_STATIC_RUNTIME} ${SV_WIN32_LIBS})
@@ -55,7 +62,7 @@ sv_wine_tests(sv_unit_tests "wine." ${SV_UNIT_TEST_SOURCES})
 # Tests of the Win32-bound code, against the real seam.
 file(GLOB SV_WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)
 add_executable(sv_win32_tests ${SV_WIN32_TEST_SOURCES} $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32>
-  $<TARGET_OBJECTS:sv_wine_test_main>)
+  $<TARGET_OBJECTS:sv_resources> $<TARGET_OBJECTS:sv_wine_test_main>)
 target_include_directories(sv_win32_tests PRIVATE src tests)
 target_link_libraries(sv_win32_tests PRIVATE gtest ${SV_STATIC_RUNTIME} ${SV_WIN32_LIBS})
 target_compile_definitions(sv_win32_tests PRIVATE SV_MODULE_DLL="$<TARGET_FILE:Sightvantage2004>")
