@@ -65,7 +65,7 @@ void RunFrameUpdate() {
   if (clock.runTime < kStartDelay) return;
 
   PollJoysticks();
-  DispatchJoystickButtons();
+  DispatchJoystickButtons(&engine, m.hostMainWindow);
 
   for (HostVarSlot slot : kFrameRefreshOrder) RefreshHostVar(slot);
   DeriveAircraftState(&m.aircraft);

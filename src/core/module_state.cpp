@@ -10,6 +10,8 @@
 #include "features/traffic_track.h"
 #include "features/view_presets.h"
 #include "host/host_vars.h"
+#include "input/joysticks.h"
+#include "input/key_bindings.h"
 #include "math/random.h"
 
 static ModuleState g_module;
@@ -35,5 +37,7 @@ void ResetModuleState() {
 
   ResetHostVars();
   ResetTrafficList();
+  ResetKeyBindings();
+  ResetJoysticks();
   SetRandomState(1);
 }

@@ -72,3 +72,25 @@ void PlatformShowSetupDialog(WindowHandle owner);
 // opening in initialFolder (no initial folder when it is empty). Fills path
 // with the chosen file and returns 1, or returns 0 when nothing was chosen.
 int PlatformPresetFileDialog(WindowHandle owner, int save, const char* initialFolder, char* path, int pathSize);
+
+// ---- Input: key assignment file and joystick devices ----
+
+// Puts the file source in target's place, replacing target; 1 on success.
+// On failure target is untouched (the caller removes source).
+int PlatformReplaceFile(const char* source, const char* target);
+// Posts a message to a window without waiting for it.
+void PlatformPostMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam);
+
+// Joystick devices through DirectInput 8, slots 0..3 in enumeration order.
+// Results are DirectInput's result codes (negative on failure).
+const int32_t kJoystickInputLost = static_cast<int32_t>(0x8007001Eu);  // DIERR_INPUTLOST
+// Creates the DirectInput object and opens the attached game controllers, at
+// most four; *opened gets how many (they fill slots 0 .. *opened - 1).
+// Returns 0, or the failing result of the creation or the enumeration.
+int32_t PlatformOpenJoysticks(int* opened);
+int32_t PlatformJoystickPoll(int slot);
+int32_t PlatformJoystickAcquire(int slot);
+// The 128 button bytes of the device's state (high bit set: down).
+int32_t PlatformJoystickButtons(int slot, uint8_t buttons[128]);
+// Unacquires and releases the devices, then the DirectInput object.
+void PlatformCloseJoysticks();

@@ -1,7 +1,27 @@
-// Joystick devices: polling and the dispatch of button changes.
+// Joystick devices: button changes of up to four game controllers become
+// input events (codes 310 + b, 510 + b, 710 + b, 910 + b).
 #pragma once
+#include <cstdint>
 
-void OpenJoysticks();
+#include "host/platform.h"
+
+struct ViewEngine;
+
+// A failed poll tries to acquire its device at most this often, then gives
+// up until the next poll (the host's window thread must never hang here).
+enum { kJoystickAcquireAttempts = 4 };
+
+// 0, or the failing DirectInput result; the caller goes on regardless.
+int32_t OpenJoysticks();
 void CloseJoysticks();
-void PollJoysticks();
-void DispatchJoystickButtons();
+// Reads the devices in slot order; 0, or the failing result of a state read.
+// A failed poll acquires its device and ends the reading for this time.
+int32_t PollJoysticks();
+// Every change of the last poll as JoyButtonDown/JoyButtonUp to ProcessInput.
+void DispatchJoystickButtons(ViewEngine* engine, WindowHandle mainWindow);
+// Polls, then posts every change to window (the key capture dialog).
+void PostJoystickButtons(WindowHandle window);
+// Forgets the devices' state (the module's reset; opens nothing).
+void ResetJoysticks();
+// Slots filled by the last open, 0..4.
+int JoystickCount();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -63,7 +64,12 @@ uint32_t Call(HostAddress function, const uint32_t* args, int argc) {
 
 }  // namespace
 
-void FakeReset() { State() = FakeState(); }
+void FakeInputReset();
+
+void FakeReset() {
+  State() = FakeState();
+  FakeInputReset();
+}
 
 void FakeHostMap(HostAddress base, uint32_t size) {
   Region r;
@@ -261,4 +267,99 @@ int PlatformPresetFileDialog(WindowHandle owner, int save, const char* initialFo
   if (State().presetFileAnswer.empty() || pathSize <= 0) return 0;
   std::snprintf(path, static_cast<size_t>(pathSize), "%s", State().presetFileAnswer.c_str());
   return 1;
+}
+
+// ---- Input: key file replacement, posted messages, joystick devices ----
+
+namespace {
+
+struct FakeInputState {
+  int replaceFails = 0;
+  std::vector<FakePostedMessage> posted;
+  int32_t openResult = 0;
+  int attached = 0;
+  int open = 0;
+  int opened = 0;
+  FakeJoystick devices[4];
+};
+
+FakeInputState& InputState() {
+  static FakeInputState state;
+  return state;
+}
+
+int32_t NextScripted(std::deque<int32_t>& script, int32_t otherwise) {
+  if (script.empty()) return otherwise;
+  int32_t r = script.front();
+  script.pop_front();
+  return r;
+}
+
+FakeJoystick* OpenDevice(int slot) {
+  FakeInputState& s = InputState();
+  if (!s.open || slot < 0 || slot >= s.opened) return nullptr;
+  return &s.devices[slot];
+}
+
+}  // namespace
+
+void FakeInputReset() { InputState() = FakeInputState(); }
+
+void FakeSetReplaceFileFails(int fail) { InputState().replaceFails = fail; }
+const std::vector<FakePostedMessage>& FakePostedMessages() { return InputState().posted; }
+
+void FakeSetJoysticks(int attached, int32_t openResult) {
+  InputState().attached = attached;
+  InputState().openResult = openResult;
+}
+FakeJoystick* FakeJoystickDevice(int slot) { return slot >= 0 && slot < 4 ? &InputState().devices[slot] : nullptr; }
+int FakeJoysticksOpen() { return InputState().open; }
+
+int PlatformReplaceFile(const char* source, const char* target) {
+  if (InputState().replaceFails) return 0;
+  // Like MoveFileEx with MOVEFILE_REPLACE_EXISTING, also where the C
+  // library's rename does not replace.
+  if (std::rename(source, target) == 0) return 1;
+  std::remove(target);
+  return std::rename(source, target) == 0;
+}
+
+void PlatformPostMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
+  InputState().posted.push_back(FakePostedMessage{window, message, wParam, lParam});
+}
+
+int32_t PlatformOpenJoysticks(int* opened) {
+  FakeInputState& s = InputState();
+  s.open = 1;
+  s.opened = s.openResult < 0 ? 0 : (s.attached < 4 ? s.attached : 4);
+  *opened = s.opened;
+  return s.openResult;
+}
+
+int32_t PlatformJoystickPoll(int slot) {
+  FakeJoystick* d = OpenDevice(slot);
+  if (!d) return static_cast<int32_t>(0x80070006u);
+  d->polls++;
+  return NextScripted(d->pollScript, d->pollResult);
+}
+
+int32_t PlatformJoystickAcquire(int slot) {
+  FakeJoystick* d = OpenDevice(slot);
+  if (!d) return static_cast<int32_t>(0x80070006u);
+  d->acquires++;
+  return NextScripted(d->acquireScript, d->acquireResult);
+}
+
+int32_t PlatformJoystickButtons(int slot, uint8_t buttons[128]) {
+  FakeJoystick* d = OpenDevice(slot);
+  if (!d) return static_cast<int32_t>(0x80070006u);
+  d->reads++;
+  int32_t r = NextScripted(d->readScript, d->readResult);
+  if (r >= 0) std::memcpy(buttons, d->buttons, 128);
+  return r;
+}
+
+void PlatformCloseJoysticks() {
+  InputState().open = 0;
+  InputState().opened = 0;
 }

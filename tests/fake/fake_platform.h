@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,3 +65,30 @@ const std::vector<std::string>& FakeRegistryLog();
 const std::vector<std::string>& FakeDialogLog();
 // The file the preset file dialogs answer with; empty: nothing chosen.
 void FakeSetPresetFileAnswer(const char* path);
+
+// ---- Input: key file replacement, posted messages, joystick devices ----
+
+// PlatformReplaceFile fails (and leaves both files) while set.
+void FakeSetReplaceFileFails(int fail);
+
+struct FakePostedMessage {
+  WindowHandle window;
+  unsigned message;
+  uintptr_t wParam;
+  intptr_t lParam;
+};
+const std::vector<FakePostedMessage>& FakePostedMessages();
+
+// A game controller: each call answers from its script first, then with the
+// fixed result; the buttons are the state bytes a successful read gives.
+struct FakeJoystick {
+  std::deque<int32_t> pollScript, acquireScript, readScript;
+  int32_t pollResult = 0, acquireResult = 0, readResult = 0;
+  uint8_t buttons[128] = {};
+  int polls = 0, acquires = 0, reads = 0;
+};
+// How many controllers are attached (the open keeps four) and what the open
+// returns (a failure opens none).
+void FakeSetJoysticks(int attached, int32_t openResult = 0);
+FakeJoystick* FakeJoystickDevice(int slot);
+int FakeJoysticksOpen();

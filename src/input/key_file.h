@@ -1,0 +1,30 @@
+// The key assignment file: the section [Keyboard] of
+// "<root>\Sightvantage2004.cfg", read once at start-up, written at shut-down.
+#pragma once
+#include <cstdio>
+
+#include "input/key_bindings.h"
+
+enum { kKeyFileWordSize = 1024 };  // words of at most 1023 characters
+
+inline constexpr char kKeyFileName[] = "Sightvantage2004.cfg";
+inline constexpr char kKeyFileSection[] = "Keyboard";
+
+// Appends the section's entries to table; 1 when the file could be opened.
+// A word longer than 1023 characters is no entry and no header (a "[" in it
+// still ends the section); an entry whose command name has 32 characters or
+// more is skipped.
+int ReadKeyBindings(const char* path, const char* section, KeyBindingTable* table);
+// Reads one entry word (modified in place) into table, as the file reader
+// does for each word of the section.
+void ReadKeyBindingEntry(char* word, KeyBindingTable* table);
+// Writes the section with CRLF line ends; 0 when the stream reported an error.
+int WriteKeyBindings(FILE* file, const char* section, const KeyBindingTable* table);
+// Writes the section into a new file beside path and puts it in path's place
+// only when all of it was written; otherwise path stays as it was. 1 on success.
+int SaveKeyBindings(const char* path, const char* section, const KeyBindingTable* table);
+
+// Start-up and shut-down: the file under the simulator's root folder (nothing
+// happens for an empty root). The results follow the two above.
+int LoadKeyAssignmentFile(const char* rootDir, KeyBindingTable* table);
+int SaveKeyAssignmentFile(const char* rootDir, const KeyBindingTable* table);

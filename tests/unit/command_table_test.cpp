@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "input/command_table.h"
+
+namespace {
+
+static_assert(sizeof CommandTable / sizeof CommandTable[0] == 51, "50 rows and the zero row");
+static_assert(CommandTable[50].id == 0 && CommandTable[50].name[0] == 0, "zero row");
+
+TEST(CommandTable, FiftyRowsBeforeTheZeroRow) {
+  int n = 0;
+  while (CommandTable[n].id != 0) ++n;
+  EXPECT_EQ(50, n);
+}
+
+TEST(CommandTable, RowsToTheLetter) {
+  struct Case {
+    int row;  // 1-based as listed
+    const char* name;
+    int id;
+    const char* description;
+  } cases[] = {
+      {1, "ToggleMouseLook", 10, "Toggle mouse panning"},
+      {2, "ToggleFlyBy", 11, "Toggle Fly-by"},
+      {7, "ToggleInternalView", 16, "Toggle internal view functions"},
+      {10, "ToggleUseMouseInSpot", 19, "Toggle mouse usage in spot view"},
+      {12, "ToggleTrafficLock", 21, "Lock/unlock current traffic"},
+      {14, "Setup", 23, "Show setup dialog box"},
+      {19, "SetApproachPosition", 28, "Set approach view point"},
+      {20, "PilotForward", 30, "Walk forward"},
+      {30, "PilotDown", 40, "Move eyepoint down"},
+      {31, "SetCockpitView0", 50, "Define cockpit view 0"},
+      {36, "SetCockpitView5", 55, "Define cockpit view 5"},
+      {41, "CockpitView0", 60, "Go to  cockpit view 0"},
+      {50, "CockpitView9", 69, "Go to  cockpit view 9"},
+  };
+  for (const Case& c : cases) {
+    const CommandTableEntry& row = CommandTable[c.row - 1];
+    EXPECT_STREQ(c.name, row.name) << c.row;
+    EXPECT_EQ(c.id, row.id) << c.row;
+    EXPECT_STREQ(c.description, row.description) << c.row;
+  }
+  for (int d = 0; d < 10; ++d) {
+    char name[32], description[64];
+    std::snprintf(name, sizeof name, "SetCockpitView%d", d);
+    std::snprintf(description, sizeof description, "Define cockpit view %d", d);
+    EXPECT_STREQ(name, CommandTable[30 + d].name);
+    EXPECT_EQ(50 + d, CommandTable[30 + d].id);
+    EXPECT_STREQ(description, CommandTable[30 + d].description);
+    std::snprintf(name, sizeof name, "CockpitView%d", d);
+    std::snprintf(description, sizeof description, "Go to  cockpit view %d", d);
+    EXPECT_STREQ(name, CommandTable[40 + d].name);
+    EXPECT_EQ(60 + d, CommandTable[40 + d].id);
+    EXPECT_STREQ(description, CommandTable[40 + d].description);
+  }
+}
+
+TEST(CommandTable, IdsUnusedAreAbsent) {
+  for (int i = 0; CommandTable[i].id != 0; ++i) {
+    int id = CommandTable[i].id;
+    EXPECT_FALSE(id == 29 || (id >= 41 && id <= 49)) << id;
+  }
+}
+
+TEST(FindCommandDescription, ExactNameFirstMatch) {
+  EXPECT_STREQ("Toggle Fly-by", FindCommandDescription("ToggleFlyBy"));
+  EXPECT_STREQ("Go to  cockpit view 3", FindCommandDescription("CockpitView3"));
+  EXPECT_EQ(nullptr, FindCommandDescription("toggleflyby"));
+  EXPECT_EQ(nullptr, FindCommandDescription("TogglePilot"));
+  EXPECT_EQ(nullptr, FindCommandDescription(""));
+}
+
+TEST(EngineCommandNames, TheFifteenNames) {
+  const char* expected[] = {"ButtonClickLeft", "ButtonClickRight", "ToggleMouseLook", "TogglePilot",
+                            "PilotForward",    "PilotBackward",    "PilotStepRight",  "PilotStepLeft",
+                            "PilotHeadRight",  "PilotHeadLeft",    "PilotHeadUp",     "PilotHeadDown",
+                            "PilotCrouch",     "PilotUp",          "PilotDown"};
+  for (int i = 0; i < kEngineCommandCount; ++i) EXPECT_STREQ(expected[i], EngineCommandNames[i]);
+}
+
+}  // namespace
