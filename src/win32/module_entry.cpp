@@ -7,6 +7,8 @@
 #include "host/host_paths.h"
 #include "host/import_table.h"
 #include "input/joysticks.h"
+#include "input/key_bindings.h"
+#include "input/key_file.h"
 #include "settings/settings.h"
 #include "win32/message_hooks.h"
 #include "win32/module_entry.h"
@@ -59,6 +61,10 @@ static void StartModule(HINSTANCE instance) {
   if (failed & 1) MessageBoxA(nullptr, "Sightvantage: Unable to set hook", nullptr, MB_OK);
   if (failed & 2) MessageBoxA(nullptr, "Sightvantage: Unable to set hook", nullptr, MB_OK);
 
+  // A missing or unreadable key file leaves the table empty.
+  LoadKeyAssignmentFile(m.hostRootDir, ModuleKeyBindings());
+  m.engine.input.bindings = ModuleKeyBindings();
+
   OpenJoysticks();
 }
 
@@ -66,6 +72,8 @@ static void StopModule() {
   CloseJoysticks();
   SaveSettings(&Module().settings, kSettingsKeyPath);
   RemoveMessageHooks();
+  // Replaces the file only once the whole new text is on disk.
+  SaveKeyAssignmentFile(Module().hostRootDir, ModuleKeyBindings());
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -11,7 +11,11 @@
 
 namespace {
 
-std::string TempPath(const char* name) { return ::testing::TempDir() + "sv_keyfile_" + name; }
+// Each test runs as a process of its own, many at once: names per test.
+std::string TempPath(const char* name) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return ::testing::TempDir() + "sv_keyfile_" + test->test_suite_name() + "_" + test->name() + "_" + name;
+}
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
