@@ -191,6 +191,9 @@ int SaveDialogPicture(HWND dialog, const char* name) {
   // this one goes on top of them for the picture.
   SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  // The drawing reaches the X server a little later.
+  GdiFlush();
+  Sleep(100);
   RECT r;
   GetWindowRect(dialog, &r);
   int width = r.right - r.left, height = r.bottom - r.top;
