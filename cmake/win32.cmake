@@ -64,10 +64,18 @@ file(GLOB SV_WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)
 add_executable(sv_win32_tests ${SV_WIN32_TEST_SOURCES} $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32>
   $<TARGET_OBJECTS:sv_resources> $<TARGET_OBJECTS:sv_wine_test_main>)
 target_include_directories(sv_win32_tests PRIVATE src tests)
-target_link_libraries(sv_win32_tests PRIVATE gtest ${SV_STATIC_RUNTIME} ${SV_WIN32_LIBS})
+target_link_libraries(sv_win32_tests PRIVATE gtest ${SV_STATIC_RUNTIME} ${SV_WIN32_LIBS} version)
 target_compile_definitions(sv_win32_tests PRIVATE SV_MODULE_DLL="$<TARGET_FILE:Sightvantage2004>")
 add_dependencies(sv_win32_tests Sightvantage2004)
 sv_wine_tests(sv_win32_tests "win32." ${SV_WIN32_TEST_SOURCES})
+# The built module's dialogs, and captures with modifier keys held, use the
+# prefix's registry key and the desktop's key state that the end-to-end
+# runs use too: one at a time with them.
+get_directory_property(SV_SHARED_STATE_TESTS TESTS)
+list(FILTER SV_SHARED_STATE_TESTS INCLUDE REGEX "^win32\\.(ModuleDllDialogs|KeyCaptureWithModifiers)\\.")
+if(SV_SHARED_STATE_TESTS)
+  set_tests_properties(${SV_SHARED_STATE_TESTS} PROPERTIES RESOURCE_LOCK sightvantage_registry)
+endif()
 
 # The exports and imports of the real file.
 add_test(NAME dll.ExportsAndImports

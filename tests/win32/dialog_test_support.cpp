@@ -194,6 +194,9 @@ int SaveDialogPicture(HWND dialog, const char* name) {
   // The drawing reaches the X server a little later.
   GdiFlush();
   Sleep(100);
+  RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  GdiFlush();
+  Sleep(100);
   RECT r;
   GetWindowRect(dialog, &r);
   int width = r.right - r.left, height = r.bottom - r.top;

@@ -460,4 +460,74 @@ TEST_F(KeysDialogTest, TheMenuItemOpensIt) {
   EXPECT_EQ(1, opened);
 }
 
+// Modifier keys held through the desktop's input, as a user's fingers would.
+void Key(WORD vk, bool down) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &in, sizeof in);
+}
+bool Held(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+DialogStep Hold(WORD vk) {
+  auto sent = std::make_shared<bool>(false);
+  return [=](HWND d) {
+    if (!*sent) {
+      SetForegroundWindow(d);
+      Key(vk, true);
+      *sent = true;
+    }
+    return Held(vk);
+  };
+}
+DialogStep Release(WORD vk) {
+  return [=](HWND) {
+    Key(vk, false);
+    return true;
+  };
+}
+
+struct KeyCaptureWithModifiers : KeysDialogTest {
+  void TearDown() override {
+    for (WORD vk : {VK_CONTROL, VK_SHIFT, VK_MENU})
+      if (Held(vk)) Key(vk, false);
+    KeysDialogTest::TearDown();
+  }
+  // Modify on row 0 with the capture script in between.
+  void Capture(const std::vector<DialogStep>& inCapture, const std::vector<DialogStep>& after = {}) {
+    std::vector<DialogStep> steps = {WaitFor("Sightvantage Key Assignements"), SelectIndex(0), Click(IDC_KEYS_MODIFY),
+                                     WaitForCapture()};
+    steps.insert(steps.end(), inCapture.begin(), inCapture.end());
+    steps.push_back(WaitFor("Sightvantage Key Assignements"));
+    steps.insert(steps.end(), after.begin(), after.end());
+    steps.push_back(Click(IDC_KEYS_CLOSE));
+    DialogRun run = Run(steps);
+    EXPECT_EQ(0, run.closedByWatchdog);
+    EXPECT_EQ(static_cast<int>(steps.size()), run.stepsDone);
+  }
+};
+
+TEST_F(KeyCaptureWithModifiers, ControlFWithControlReleasedLast) {
+  Capture({Hold(VK_CONTROL), Post(WM_KEYUP, 'F', 0xC0000001)}, {Release(VK_CONTROL)});
+  EXPECT_EQ('F', ModuleKeyBindings()->items[0].code);
+  EXPECT_EQ(ModControl, ModuleKeyBindings()->items[0].modifiers);
+}
+
+TEST_F(KeyCaptureWithModifiers, ControlReleasedFirstIsTheControlKeyItself) {
+  Capture({Hold(VK_CONTROL), Release(VK_CONTROL),
+           [](HWND) { return !Held(VK_CONTROL); },
+           Post(WM_KEYUP, VK_CONTROL, 0xC0000001)});
+  EXPECT_EQ(VK_CONTROL, ModuleKeyBindings()->items[0].code);
+  EXPECT_EQ(0, ModuleKeyBindings()->items[0].modifiers);
+}
+
+TEST_F(KeyCaptureWithModifiers, AMouseButtonWithAltHeld) {
+  // Shift between Alt's press and release keeps Alt's release from opening
+  // a window's system menu.
+  Capture({Hold(VK_MENU), Post(WM_RBUTTONUP, 0)}, {Hold(VK_SHIFT), Release(VK_SHIFT), Release(VK_MENU)});
+  EXPECT_EQ(1001, ModuleKeyBindings()->items[0].code);
+  EXPECT_EQ(ModAlt, ModuleKeyBindings()->items[0].modifiers);
+}
+
 }  // namespace
