@@ -68,11 +68,12 @@ target_link_libraries(sv_win32_tests PRIVATE gtest ${SV_STATIC_RUNTIME} ${SV_WIN
 target_compile_definitions(sv_win32_tests PRIVATE SV_MODULE_DLL="$<TARGET_FILE:Sightvantage2004>")
 add_dependencies(sv_win32_tests Sightvantage2004)
 sv_wine_tests(sv_win32_tests "win32." ${SV_WIN32_TEST_SOURCES})
-# The built module's dialogs, and captures with modifier keys held, use the
-# prefix's registry key and the desktop's key state that the end-to-end
-# runs use too: one at a time with them.
+# The built module's dialogs use the prefix's registry key that the
+# end-to-end runs use too, and the captures with modifier keys held send
+# keys through the desktop, where any other open capture dialog or simulator
+# stand-in would take them: one at a time with all of those.
 get_directory_property(SV_SHARED_STATE_TESTS TESTS)
-list(FILTER SV_SHARED_STATE_TESTS INCLUDE REGEX "^win32\\.(ModuleDllDialogs|KeyCaptureWithModifiers)\\.")
+list(FILTER SV_SHARED_STATE_TESTS INCLUDE REGEX "^win32\\.(ModuleDllDialogs|KeyCaptureWithModifiers|KeysDialogTest)\\.")
 if(SV_SHARED_STATE_TESTS)
   set_tests_properties(${SV_SHARED_STATE_TESTS} PROPERTIES RESOURCE_LOCK sightvantage_registry)
 endif()

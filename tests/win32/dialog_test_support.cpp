@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 // The test program holds the module's resources itself.
 HINSTANCE ModuleInstance() { return GetModuleHandleA(nullptr); }
@@ -85,16 +86,18 @@ DialogRun RunDialogScript(const std::function<void()>& open, const std::vector<D
   return state.run;
 }
 
-HWND TestHostWindow() {
-  static HWND window;
-  if (window) return window;
+HWND CreateHostWindow(const char* className) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = TestHostProc;
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "SightvantageTestHost";
-  RegisterClassA(&wc);
-  window = CreateWindowA("SightvantageTestHost", "Test host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                         wc.hInstance, nullptr);
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);  // fails harmlessly when the class is there already
+  return CreateWindowA(className, "Test host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, wc.hInstance,
+                       nullptr);
+}
+
+HWND TestHostWindow() {
+  static HWND window = CreateHostWindow("SightvantageTestHost");
   return window;
 }
 
@@ -108,6 +111,41 @@ std::string ItemText(HWND dialog, int id) {
   char text[512] = {};
   GetDlgItemTextA(dialog, id, text, sizeof text);
   return text;
+}
+
+std::string DialogTitle(HWND dialog) {
+  char text[256] = {};
+  GetWindowTextA(dialog, text, sizeof text);
+  return text;
+}
+
+DialogStep Type(int id, const char* text) {
+  std::string typed = text;
+  return [=](HWND d) {
+    if (!IsWindowVisible(d)) return false;
+    SetDlgItemTextA(d, id, typed.c_str());
+    return true;
+  };
+}
+
+DialogStep Click(int id) {
+  return [=](HWND d) {
+    ClickButton(d, id);
+    return true;
+  };
+}
+
+DialogStep WaitFor(const char* title) {
+  std::string wanted = title;
+  return [=](HWND d) { return IsWindowVisible(d) && DialogTitle(d) == wanted; };
+}
+
+DialogStep Pause(DWORD ms) {
+  auto start = std::make_shared<DWORD>(0);
+  return [=](HWND) {
+    if (!*start) *start = GetTickCount() | 1;
+    return GetTickCount() - *start >= ms;
+  };
 }
 
 RECT DialogUnitsToPixels(HWND dialog, int x, int y, int width, int height) {

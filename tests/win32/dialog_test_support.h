@@ -26,11 +26,21 @@ HWND InnermostDialog();
 // A top-level window standing in for the simulator's main window; records
 // the WM_NCLBUTTONDOWN messages it gets as "wParam lParam".
 HWND TestHostWindow();
+// Another such window, of the given class (a new one at every call).
+HWND CreateHostWindow(const char* className);
 std::vector<std::string>& TestHostClicks();
 
 // Posts a click of a dialog's button (as BN_CLICKED from the button).
 void ClickButton(HWND dialog, int id);
 std::string ItemText(HWND dialog, int id);
+std::string DialogTitle(HWND dialog);
+
+// Common steps: type into an edit (once the dialog is shown), click a
+// button, wait for the dialog with that title, let time pass.
+DialogStep Type(int id, const char* text);
+DialogStep Click(int id);
+DialogStep WaitFor(const char* title);
+DialogStep Pause(DWORD ms);
 
 // Writes the dialog's window as users see it, from the screen, into
 // <build folder>\dialog-shots\<name>.png. Returns 1 when written.

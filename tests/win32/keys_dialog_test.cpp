@@ -56,24 +56,8 @@ int FindRow(HWND list, const char* text) {
   return -1;
 }
 
-std::string Title(HWND dialog) {
-  char text[128] = {};
-  GetWindowTextA(dialog, text, sizeof text);
-  return text;
-}
-
-// Passes once the given dialog is the innermost one and shown.
-DialogStep WaitFor(const char* title) {
-  return [=](HWND d) { return IsWindowVisible(d) && Title(d) == title; };
-}
 DialogStep WaitForCapture() {
   return [](HWND d) { return IsWindowVisible(d) && GetDlgItem(d, IDC_CAPTURE_TEXT) != nullptr; };
-}
-DialogStep Click(int id) {
-  return [=](HWND d) {
-    ClickButton(d, id);
-    return true;
-  };
 }
 DialogStep Select(const char* description) {
   return [=](HWND d) {
@@ -90,17 +74,19 @@ DialogStep SelectIndex(int row) {
     return true;
   };
 }
+// Reads every row of the list, then closes the dialog with Close.
+DialogStep ReadRowsAndClose(std::vector<std::string>* rows) {
+  return [=](HWND d) {
+    HWND list = GetDlgItem(d, IDC_LIST);
+    for (int i = 0; i < Rows(list); ++i) rows->push_back(Row(list, i));
+    ClickButton(d, IDC_KEYS_CLOSE);
+    return true;
+  };
+}
 DialogStep Post(UINT message, WPARAM wParam, LPARAM lParam = 0) {
   return [=](HWND d) {
     PostMessageA(d, message, wParam, lParam);
     return true;
-  };
-}
-DialogStep Pause(DWORD ms) {
-  auto start = std::make_shared<DWORD>(0);
-  return [=](HWND) {
-    if (!*start) *start = GetTickCount() | 1;
-    return GetTickCount() - *start >= ms;
   };
 }
 
@@ -162,7 +148,7 @@ TEST_F(KeysDialogTest, ListsTheFileBindingsAndOnlyCloseEndsIt) {
       columns.push_back(std::string(text) + " " + std::to_string(col.cx) + ((col.fmt & LVCFMT_JUSTIFYMASK) ? " !left" : ""));
     }
     listStyle = GetWindowLongA(list, GWL_STYLE);
-    if (Title(d) != "Sightvantage Key Assignements") problems.push_back("title " + Title(d));
+    if (DialogTitle(d) != "Sightvantage Key Assignements") problems.push_back("title " + DialogTitle(d));
     if (IsWindowEnabled(GetDlgItem(d, IDC_KEYS_DELETE))) problems.push_back("Delete enabled");
     if ((GetWindowLongA(GetDlgItem(d, IDC_KEYS_CLOSE), GWL_STYLE) & 0x0F) != BS_DEFPUSHBUTTON)
       problems.push_back("Close not default");
@@ -195,7 +181,7 @@ TEST_F(KeysDialogTest, ListsTheFileBindingsAndOnlyCloseEndsIt) {
   };
   // A moment for the freshly shown window to reach the screen.
   DialogRun run = Run({WaitFor("Sightvantage Key Assignements"), Pause(300), inspect, Pause(100), [&](HWND d) {
-                         stillOpen = Title(d) == "Sightvantage Key Assignements";
+                         stillOpen = DialogTitle(d) == "Sightvantage Key Assignements";
                          ClickButton(d, IDC_KEYS_CLOSE);
                          return true;
                        }});
@@ -260,7 +246,7 @@ TEST_F(KeysDialogTest, TheCommandListHoldsEveryCommandSorted) {
                        WaitFor("Select a command in the following list"), inspect, Pause(100),
                        WaitFor("Select a command in the following list"), Click(IDC_SELECT_CANCEL),
                        [&](HWND d) {
-                         cancelled = Title(d) == "Sightvantage Key Assignements";
+                         cancelled = DialogTitle(d) == "Sightvantage Key Assignements";
                          return cancelled;
                        },
                        Click(IDC_KEYS_CLOSE)});
@@ -301,12 +287,7 @@ TEST_F(KeysDialogTest, AddingACommandTwiceGivesTwoBindings) {
   std::vector<DialogStep> steps = add("Toggle Fly-by", 'G', true);
   for (const DialogStep& s : add("Toggle Fly-by", VK_F5, false)) steps.push_back(s);
   steps.push_back(WaitFor("Sightvantage Key Assignements"));
-  steps.push_back([&](HWND d) {
-    HWND list = GetDlgItem(d, IDC_LIST);
-    for (int i = 0; i < Rows(list); ++i) rows.push_back(Row(list, i));
-    ClickButton(d, IDC_KEYS_CLOSE);
-    return true;
-  });
+  steps.push_back(ReadRowsAndClose(&rows));
   DialogRun run = Run(steps);
   EXPECT_EQ(0, run.closedByWatchdog);
   ASSERT_EQ(7u, rows.size());
@@ -349,12 +330,7 @@ TEST_F(KeysDialogTest, ModifyTakesTheCapturedInputAndClearLeavesNone) {
       SelectIndex(4),
       Click(IDC_KEYS_CLEAR),
       Pause(50),
-      [&](HWND d) {
-        HWND list = GetDlgItem(d, IDC_LIST);
-        for (int i = 0; i < Rows(list); ++i) rows.push_back(Row(list, i));
-        ClickButton(d, IDC_KEYS_CLOSE);
-        return true;
-      },
+      ReadRowsAndClose(&rows),
   });
   EXPECT_EQ(0, run.closedByWatchdog);
   ASSERT_EQ(5u, rows.size());
@@ -384,12 +360,7 @@ TEST_F(KeysDialogTest, WithoutASelectionModifyClearAndOkDoNothing) {
       WaitFor("Select a command in the following list"),
       Click(IDC_SELECT_CANCEL),
       WaitFor("Sightvantage Key Assignements"),
-      [&](HWND d) {
-        HWND list = GetDlgItem(d, IDC_LIST);
-        for (int i = 0; i < Rows(list); ++i) rows.push_back(Row(list, i));
-        ClickButton(d, IDC_KEYS_CLOSE);
-        return true;
-      },
+      ReadRowsAndClose(&rows),
   });
   EXPECT_EQ(0, run.closedByWatchdog);
   EXPECT_EQ(5u, rows.size());
@@ -408,7 +379,7 @@ TEST_F(KeysDialogTest, AFullTableMakesOkDoNothing) {
                        WaitFor("Select a command in the following list"), Select("Crouch"), Click(IDC_SELECT_OK),
                        Pause(150),
                        [&](HWND d) {
-                         stillOpen = Title(d) == "Select a command in the following list";
+                         stillOpen = DialogTitle(d) == "Select a command in the following list";
                          ClickButton(d, IDC_SELECT_CANCEL);
                          return true;
                        },
@@ -453,7 +424,7 @@ TEST_F(KeysDialogTest, TheMenuItemOpensIt) {
   int opened = 0;
   RunDialogScript([] { RunMenuFollowUp(kFollowKeysDialog, TestHostWindow()); },
                   {[&](HWND d) {
-                     opened = Title(d) == "Sightvantage Key Assignements";
+                     opened = DialogTitle(d) == "Sightvantage Key Assignements";
                      ClickButton(d, IDC_KEYS_CLOSE);
                      return true;
                    }});

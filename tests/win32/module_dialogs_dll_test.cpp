@@ -20,11 +20,6 @@ namespace {
 
 const char kKey[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Sightvantage";
 
-LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCLBUTTONDOWN) return 0;
-  return DefWindowProcA(window, message, wParam, lParam);
-}
-
 std::string Registry(const char* name) {
   char text[300] = {};
   DWORD size = sizeof text;
@@ -58,13 +53,7 @@ struct ModuleDllDialogs : ::testing::Test {
     ASSERT_TRUE(CopyFileA(WinePath(SV_MODULE_DLL).c_str(), (root + "\\Modules\\Sightvantage2004.dll").c_str(), FALSE));
     std::ofstream(root + "\\Sightvantage2004.cfg") << "[Keyboard]\n\nToggleFlyBy=F,SHIFT\nSetup=F9,CONTROL\n";
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kKey);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "FS98MAIN";
-    RegisterClassA(&wc);
-    main = CreateWindowA("FS98MAIN", "Simulator", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                         wc.hInstance, nullptr);
+    main = CreateHostWindow("FS98MAIN");
     ASSERT_NE(nullptr, main);
     module = LoadLibraryA((root + "\\Modules\\Sightvantage2004.dll").c_str());
     ASSERT_NE(nullptr, module);
@@ -105,20 +94,6 @@ struct ModuleDllDialogs : ::testing::Test {
         steps);
   }
 };
-
-DialogStep Type(int id, const char* text) {
-  return [=](HWND d) {
-    if (!IsWindowVisible(d)) return false;
-    SetDlgItemTextA(d, id, text);
-    return true;
-  };
-}
-DialogStep Click(int id) {
-  return [=](HWND d) {
-    ClickButton(d, id);
-    return true;
-  };
-}
 
 TEST_F(ModuleDllDialogs, SetupStoresOnOkOnly) {
   std::string title;

@@ -33,19 +33,6 @@ struct SetupDialogTest : ::testing::Test {
 
 bool Shown(HWND dialog) { return IsWindowVisible(dialog) != 0; }
 
-DialogStep Type(int id, const char* text) {
-  return [=](HWND d) {
-    SetDlgItemTextA(d, id, text);
-    return true;
-  };
-}
-DialogStep Click(int id) {
-  return [=](HWND d) {
-    ClickButton(d, id);
-    return true;
-  };
-}
-
 TEST_F(SetupDialogTest, LooksAsItsResourceSays) {
   std::string title, face;
   LONG style = 0;
