@@ -6,22 +6,6 @@ int IsHostFrameMessage(unsigned message) { return message == kMsgHostFrame; }
 
 static int IsKeyMessage(unsigned m) { return m == kMsgKeyDown || m == kMsgKeyUp; }
 
-static int IsMouseMessage(unsigned m) {
-  switch (m) {
-    case kMsgMouseMove:
-    case kMsgLButtonDown:
-    case kMsgLButtonUp:
-    case kMsgRButtonDown:
-    case kMsgRButtonUp:
-    case kMsgMButtonDown:
-    case kMsgMButtonUp:
-    case kMsgMouseWheel:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
 MessageRoute RouteMessage(int internalViewActive, WindowHandle window, WindowHandle mainWindow, unsigned message) {
   // Input goes to the engine whatever window it is addressed to.
   if (IsKeyMessage(message) || (internalViewActive && IsMouseMessage(message))) return kRouteInput;

@@ -21,3 +21,20 @@ enum WindowMessage : unsigned {
   kMsgJoyButtonDown = 0xFE00,
   kMsgJoyButtonUp = 0xFE01,
 };
+
+// The eight mouse messages the module looks at (moves, the three buttons, the wheel).
+inline int IsMouseMessage(unsigned m) {
+  switch (m) {
+    case kMsgMouseMove:
+    case kMsgLButtonDown:
+    case kMsgLButtonUp:
+    case kMsgRButtonDown:
+    case kMsgRButtonUp:
+    case kMsgMButtonDown:
+    case kMsgMButtonUp:
+    case kMsgMouseWheel:
+      return 1;
+    default:
+      return 0;
+  }
+}

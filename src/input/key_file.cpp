@@ -1,6 +1,5 @@
 #include "input/key_file.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,17 +89,17 @@ void ReadKeyBindingEntry(char* word, KeyBindingTable* table) {
   if (nameLength >= kBindingNameSize) return;
   std::memcpy(b.name, nameStart, nameLength);
 
-  // A further "=" in the value part only separates tokens.
+  // A further "=" in the value part only separates tokens. Separators at the
+  // end leave an empty token, which is the key token of code 0.
   char* v = equals + 1;
-  while (*v) {
+  for (int more = *v != 0; more;) {
     while (*v && (IsSeparator(*v) || *v == '=')) ++v;
-    if (!*v) break;
     char* token = v;
     while (*v && !IsSeparator(*v) && *v != '=') ++v;
-    char end = *v;
+    more = *v != 0;
     *v = 0;
     ApplyValueToken(token, &b);
-    if (end) ++v;
+    if (more) ++v;
   }
   AddKeyBinding(table, b);
 }
@@ -110,8 +109,7 @@ int ReadKeyBindings(const char* path, const char* section, KeyBindingTable* tabl
   if (!file) return 0;
   char header[kKeyFileWordSize + 2];
   int headerFits = std::snprintf(header, sizeof header, "[%s]", section) < static_cast<int>(sizeof header);
-  // Static: a 1 KB word buffer is too much for the host thread's stack frame
-  // of a hook; reading happens once, on one thread.
+  // Kept off the host thread's stack; the file is read on that one thread.
   static Word word;
   int inSection = 0;
   while (NextWord(file, &word)) {

@@ -194,25 +194,15 @@ int ProcessInput(ViewEngine* e, WindowHandle window, unsigned message, uintptr_t
   if (!e) return 0;
   InputCode code = 0;
   int pressed = 0;
-  switch (message) {
-    case kMsgMouseMove:
-    case kMsgMouseWheel:
-    case kMsgLButtonDown:
-    case kMsgLButtonUp:
-    case kMsgRButtonDown:
-    case kMsgRButtonUp:
-    case kMsgMButtonDown:
-    case kMsgMButtonUp:
-      if (!WindowClassIs(window, "FS98CHILD", nullptr)) return 0;
-      break;
-    case kMsgKeyDown:
-    case kMsgKeyUp:
-    case kMsgJoyButtonDown:
-    case kMsgJoyButtonUp:
-      if (!WindowClassIs(window, "FS98MAIN", "FS98CHILD")) return 0;
-      break;
-    default:
-      return 0;
+  // Mouse messages count only over the view window; keys and joystick
+  // buttons over the main window too.
+  if (IsMouseMessage(message)) {
+    if (!WindowClassIs(window, "FS98CHILD", nullptr)) return 0;
+  } else if (message == kMsgKeyDown || message == kMsgKeyUp || message == kMsgJoyButtonDown ||
+             message == kMsgJoyButtonUp) {
+    if (!WindowClassIs(window, "FS98MAIN", "FS98CHILD")) return 0;
+  } else {
+    return 0;
   }
   switch (message) {
     case kMsgMouseMove: return HandleMouseMove(e, window, wParam, lParam);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fake/fake_platform.h"
+#include "support/file_bytes.h"
 #include "input/key_file.h"
 #include "input/key_tokens.h"
 
@@ -17,23 +18,7 @@ std::string TempPath(const char* name) {
   return ::testing::TempDir() + "sv_keyfile_" + test->test_suite_name() + "_" + test->name() + "_" + name;
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(nullptr, f);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
 
-std::string ReadBytes(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return "<missing>";
-  std::string s;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  std::fclose(f);
-  return s;
-}
 
 struct Table {
   KeyBindingTable t;
@@ -45,7 +30,7 @@ KeyBindingTable* ReadText(const std::string& text, const char* name = "read.cfg"
   static Table table;
   ClearKeyBindingTable(&table.t);
   std::string path = TempPath(name);
-  WriteBytes(path, text);
+  EXPECT_TRUE(WriteFileBytes(path, text));
   EXPECT_EQ(1, ReadKeyBindings(path.c_str(), "Keyboard", &table.t));
   std::remove(path.c_str());
   return &table.t;
@@ -67,7 +52,7 @@ std::string Written(const KeyBindingTable& t) {
   EXPECT_NE(nullptr, f);
   EXPECT_EQ(1, WriteKeyBindings(f, "Keyboard", &t));
   std::fclose(f);
-  std::string s = ReadBytes(path);
+  std::string s = ReadFileBytes(path);
   std::remove(path.c_str());
   return s;
 }
@@ -105,6 +90,10 @@ TEST(ReadKeyBindings, EntriesAsTheFileStatesThem) {
       {"[Keyboard]\nSetup=\xE9" "A\n", 1, "Setup", 'A', 0, 0, 0},
       {"[Keyboard]\nlower=a\n", 1, "lower", 'A', 0, 0, 0},
       {"[Keyboard]\nA=B=C\n", 1, "A", 'C', 0, 0, 0},
+      // A separator at the end leaves an empty key token: code 0.
+      {"[Keyboard]\nSetup=F9,\n", 1, "Setup", 0, 0, 0, 0},
+      {"[Keyboard]\nSetup=F9,SHIFT,\n", 1, "Setup", 0, ModShift, 0, 0},
+      {"[Keyboard]\nSetup=,F9\n", 1, "Setup", 120, 0, 0, 0},
       {"[Keyboard]\n=F\n", 1, "", 70, 0, 0, 0},
       {"[Keyboard]\n=\n", 0, "", 0, 0, 0, 0},
       {"[Keyboard]\nNoEquals\n", 0, "", 0, 0, 0, 0},
@@ -156,7 +145,7 @@ TEST(ReadKeyBindings, AppendsInFileOrderUpToTheCapacity) {
   EXPECT_EQ('G', t->items[1].code);
   // Reading appends to what is there.
   std::string path = TempPath("append.cfg");
-  WriteBytes(path, "[Keyboard]\nSetup=F9\n");
+  ASSERT_TRUE(WriteFileBytes(path, "[Keyboard]\nSetup=F9\n"));
   EXPECT_EQ(1, ReadKeyBindings(path.c_str(), "Keyboard", t));
   std::remove(path.c_str());
   ASSERT_EQ(3, t->count);
@@ -307,11 +296,11 @@ TEST(SaveKeyBindings, ReplacesTheFileOnlyWhenAllWasWritten) {
 
   // The replacement fails: the old file stays, no temporary is left.
   FakeReset();
-  WriteBytes(path, old);
+  ASSERT_TRUE(WriteFileBytes(path, old));
   FakeSetReplaceFileFails(1);
   EXPECT_EQ(0, SaveKeyBindings(path.c_str(), "Keyboard", &table.t));
-  EXPECT_EQ(old, ReadBytes(path));
-  EXPECT_EQ("<missing>", ReadBytes(path + ".new"));
+  EXPECT_EQ(old, ReadFileBytes(path));
+  EXPECT_EQ("<missing>", ReadFileBytes(path + ".new"));
 
   // The temporary cannot be created (a folder stands in its place).
   FakeReset();
@@ -322,7 +311,7 @@ TEST(SaveKeyBindings, ReplacesTheFileOnlyWhenAllWasWritten) {
   ASSERT_EQ(0, std::system(("mkdir '" + blocker + "'").c_str()));
 #endif
   EXPECT_EQ(0, SaveKeyBindings(path.c_str(), "Keyboard", &table.t));
-  EXPECT_EQ(old, ReadBytes(path));
+  EXPECT_EQ(old, ReadFileBytes(path));
 #ifdef _WIN32
   std::system(("rmdir \"" + blocker + "\"").c_str());
 #else
@@ -331,8 +320,8 @@ TEST(SaveKeyBindings, ReplacesTheFileOnlyWhenAllWasWritten) {
 
   // Success: the new text, exactly.
   EXPECT_EQ(1, SaveKeyBindings(path.c_str(), "Keyboard", &table.t));
-  EXPECT_EQ("[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\n\r\n", ReadBytes(path));
-  EXPECT_EQ("<missing>", ReadBytes(path + ".new"));
+  EXPECT_EQ("[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\n\r\n", ReadFileBytes(path));
+  EXPECT_EQ("<missing>", ReadFileBytes(path + ".new"));
   std::remove(path.c_str());
 }
 

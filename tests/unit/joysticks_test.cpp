@@ -1,0 +1,191 @@
+#include "input/joysticks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fake/module_session.h"
+#include "host/window_messages.h"
+#include "input/key_bindings.h"
+
+namespace {
+
+const WindowHandle kDialog = 0x4000;
+const int32_t kNotAcquired = static_cast<int32_t>(0x8007000Cu);  // DIERR_NOTACQUIRED
+const int32_t kUnplugged = static_cast<int32_t>(0x8007048Fu);    // DIERR_UNPLUGGED
+
+// (message, code) of every change posted since the last call.
+std::vector<std::pair<unsigned, uintptr_t>> Changes() {
+  static size_t seen = 0;
+  const auto& posted = FakePostedMessages();
+  if (seen > posted.size()) seen = 0;
+  std::vector<std::pair<unsigned, uintptr_t>> out;
+  for (; seen < posted.size(); ++seen) {
+    EXPECT_EQ(kDialog, posted[seen].window);
+    EXPECT_EQ(0, posted[seen].lParam);
+    out.emplace_back(posted[seen].message, posted[seen].wParam);
+  }
+  return out;
+}
+
+typedef std::vector<std::pair<unsigned, uintptr_t>> ChangeList;
+
+struct JoystickSession : ModuleSession {
+  explicit JoystickSession(int attached) {
+    Changes();
+    FakeSetJoysticks(attached);
+    OpenJoysticks();
+    Changes();
+  }
+  void Button(int slot, int button, int down) { FakeJoystickDevice(slot)->buttons[button] = down ? 0x80 : 0; }
+};
+
+TEST(OpenJoysticks, KeepsTheFirstFourControllers) {
+  JoystickSession s(5);
+  EXPECT_EQ(4, JoystickCount());
+  for (int slot = 0; slot < 4; ++slot) s.Button(slot, 0, 1);
+  PostJoystickButtons(kDialog);
+  EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 310}, {kMsgJoyButtonDown, 510}, {kMsgJoyButtonDown, 710},
+                        {kMsgJoyButtonDown, 910}}),
+            Changes());
+}
+
+TEST(OpenJoysticks, AFailureOpensNothingAndIsReturned) {
+  ModuleSession session;
+  FakeSetJoysticks(2, static_cast<int32_t>(0x80004005u));
+  EXPECT_EQ(static_cast<int32_t>(0x80004005u), OpenJoysticks());
+  EXPECT_EQ(0, JoystickCount());
+  EXPECT_EQ(0, PollJoysticks());
+  PostJoystickButtons(kDialog);
+  EXPECT_TRUE(Changes().empty());
+}
+
+TEST(PollJoysticks, NoControllerGivesNothing) {
+  JoystickSession s(0);
+  EXPECT_EQ(0, PollJoysticks());
+  DispatchJoystickButtons(&Module().engine, 0x1000);
+  PostJoystickButtons(kDialog);
+  EXPECT_TRUE(Changes().empty());
+}
+
+TEST(PollJoysticks, AHeldButtonGivesOneDownAndOneUp) {
+  JoystickSession s(2);
+  s.Button(1, 0, 1);
+  for (int frame = 0; frame < 3; ++frame) PostJoystickButtons(kDialog);
+  EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 510}}), Changes());
+  s.Button(1, 0, 0);
+  for (int frame = 0; frame < 3; ++frame) PostJoystickButtons(kDialog);
+  EXPECT_EQ((ChangeList{{kMsgJoyButtonUp, 510}}), Changes());
+}
+
+TEST(PollJoysticks, APressBetweenTwoPollsGivesNothing) {
+  JoystickSession s(1);
+  PostJoystickButtons(kDialog);
+  s.Button(0, 4, 1);
+  s.Button(0, 4, 0);
+  PostJoystickButtons(kDialog);
+  EXPECT_TRUE(Changes().empty());
+}
+
+TEST(PollJoysticks, ButtonCodesOfEverySlot) {
+  JoystickSession s(4);
+  s.Button(3, 127, 1);
+  s.Button(0, 127, 1);
+  s.Button(2, 5, 1);
+  s.Button(2, 1, 1);
+  PostJoystickButtons(kDialog);
+  EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 437}, {kMsgJoyButtonDown, 711}, {kMsgJoyButtonDown, 715},
+                        {kMsgJoyButtonDown, 1037}}),
+            Changes());
+}
+
+TEST(PollJoysticks, AFailedPollAcquiresAndEndsThePoll) {
+  JoystickSession s(3);
+  FakeJoystickDevice(1)->pollScript = {kNotAcquired};
+  s.Button(2, 0, 1);
+  EXPECT_EQ(0, PollJoysticks());
+  EXPECT_EQ(1, FakeJoystickDevice(1)->acquires);
+  EXPECT_EQ(0, FakeJoystickDevice(2)->polls);
+  // The next poll reads on, and the change shows.
+  PostJoystickButtons(kDialog);
+  EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 710}}), Changes());
+}
+
+TEST(PollJoysticks, TheAcquisitionRetryIsBounded) {
+  JoystickSession s(1);
+  FakeJoystickDevice(0)->pollResult = kNotAcquired;
+  FakeJoystickDevice(0)->acquireResult = kJoystickInputLost;
+  EXPECT_EQ(0, PollJoysticks());
+  EXPECT_EQ(kJoystickAcquireAttempts, FakeJoystickDevice(0)->acquires);
+  // Input lost twice, then acquired: three attempts.
+  FakeJoystickDevice(0)->acquires = 0;
+  FakeJoystickDevice(0)->acquireScript = {kJoystickInputLost, kJoystickInputLost, 0};
+  PollJoysticks();
+  EXPECT_EQ(3, FakeJoystickDevice(0)->acquires);
+}
+
+TEST(PollJoysticks, AFailedStateReadEndsThePollWithItsResult) {
+  JoystickSession s(2);
+  FakeJoystickDevice(0)->readScript = {kUnplugged};
+  EXPECT_EQ(kUnplugged, PollJoysticks());
+  EXPECT_EQ(0, FakeJoystickDevice(1)->polls);
+}
+
+// A slot that was not read reports nothing again: the change it reported
+// last time must not run its command twice.
+TEST(PollJoysticks, AnUnpluggedControllerStopsTheLaterSlotsWithoutRepeats) {
+  JoystickSession s(2);
+  s.Button(1, 2, 1);
+  PostJoystickButtons(kDialog);
+  EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 512}}), Changes());
+  FakeJoystickDevice(0)->pollResult = kUnplugged;
+  FakeJoystickDevice(0)->acquireResult = kUnplugged;
+  s.Button(1, 2, 0);
+  for (int frame = 0; frame < 5; ++frame) PostJoystickButtons(kDialog);
+  EXPECT_TRUE(Changes().empty());
+  EXPECT_EQ(1, FakeJoystickDevice(1)->polls);
+}
+
+std::vector<std::string> g_ran;
+int Handler(int, int, const KeyBinding* b) {
+  g_ran.push_back(b->name);
+  return 1;
+}
+
+TEST(DispatchJoystickButtons, ChangesReachTheBindingsThroughTheMainWindow) {
+  JoystickSession s(1);
+  const WindowHandle main = 0x1000;
+  FakeSetWindowClass(main, "FS98MAIN");
+  ViewEngine& e = Module().engine;
+  e.input.bindings = ModuleKeyBindings();
+  e.input.commandCallback = Handler;
+  KeyBinding b = {};
+  std::snprintf(b.name, sizeof b.name, "Setup");
+  b.code = 312;
+  b.doubleAction = 1;
+  AddKeyBinding(ModuleKeyBindings(), b);
+  g_ran.clear();
+  s.Button(0, 2, 1);
+  for (int frame = 0; frame < 3; ++frame) {
+    PollJoysticks();
+    DispatchJoystickButtons(&e, main);
+  }
+  s.Button(0, 2, 0);
+  PollJoysticks();
+  DispatchJoystickButtons(&e, main);
+  EXPECT_EQ((std::vector<std::string>{"Setup", "Setup"}), g_ran);
+}
+
+TEST(CloseJoysticks, ReleasesEverything) {
+  JoystickSession s(2);
+  EXPECT_EQ(1, FakeJoysticksOpen());
+  CloseJoysticks();
+  EXPECT_EQ(0, FakeJoysticksOpen());
+  EXPECT_EQ(0, JoystickCount());
+  EXPECT_EQ(0, PollJoysticks());
+}
+
+}  // namespace
