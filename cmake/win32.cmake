@@ -12,10 +12,17 @@ set(SV_WIN32_LIBS user32 gdi32 advapi32 winmm comctl32 comdlg32 ole32 dinput8 dx
 add_library(sv_win32 OBJECT ${SV_WIN32_SOURCES})
 target_link_libraries(sv_win32 PUBLIC sv_project)
 
+# The dialogs and the version record, compiled by windres. The C++ warning
+# options mean nothing to it.
+enable_language(RC)
+add_library(sv_resources OBJECT src/win32/resources.rc)
+set_property(TARGET sv_resources PROPERTY COMPILE_OPTIONS "")
+target_include_directories(sv_resources PRIVATE src)
+
 # The module.
 add_library(Sightvantage2004 SHARED
   src/win32/module_entry.cpp src/win32/Sightvantage2004.def
-  $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32>)
+  $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32> $<TARGET_OBJECTS:sv_resources>)
 set_target_properties(Sightvantage2004 PROPERTIES PREFIX "" OUTPUT_NAME Sightvantage2004)
 target_link_libraries(Sightvantage2004 PRIVATE sv_project ${SV_STATIC_RUNTIME} ${SV_WIN32_LIBS})
 
@@ -65,10 +72,19 @@ sv_wine_test_program(sv_unit_tests "wine."
 file(GLOB SV_WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*.cpp)
 sv_wine_test_program(sv_win32_tests "win32."
   SOURCES ${SV_WIN32_TEST_SOURCES}
-  OBJECTS $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32>
-  LIBS ${SV_WIN32_LIBS})
+  OBJECTS $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32> $<TARGET_OBJECTS:sv_resources>
+  LIBS ${SV_WIN32_LIBS} version)
 target_compile_definitions(sv_win32_tests PRIVATE SV_MODULE_DLL="$<TARGET_FILE:Sightvantage2004>")
 add_dependencies(sv_win32_tests Sightvantage2004)
+# The built module's dialogs use the prefix's registry key that the
+# end-to-end runs use too, and the captures with modifier keys held send
+# keys through the desktop, where any other open capture dialog or simulator
+# stand-in would take them: one at a time with all of those.
+get_directory_property(SV_SHARED_STATE_TESTS TESTS)
+list(FILTER SV_SHARED_STATE_TESTS INCLUDE REGEX "^win32\\.(ModuleDllDialogs|KeyCaptureWithModifiers|KeysDialogTest)\\.")
+if(SV_SHARED_STATE_TESTS)
+  set_tests_properties(${SV_SHARED_STATE_TESTS} PROPERTIES RESOURCE_LOCK sightvantage_registry)
+endif()
 
 # The exports and imports of the real file.
 add_test(NAME dll.ExportsAndImports

@@ -94,6 +94,11 @@ void SetDefaultSettings(Settings* s) {
   s->LookAtView = 0;
 }
 
+int SettingTextToInt(const char* text) {
+  long parsed = std::strtol(text, nullptr, 10);
+  return parsed > 2147483647L ? 2147483647 : parsed < -2147483647L - 1 ? -2147483647 - 1 : static_cast<int>(parsed);
+}
+
 void LoadSettings(Settings* s, const char* keyPath) {
   SetDefaultSettings(s);
   char* base = reinterpret_cast<char*>(s);
@@ -101,9 +106,7 @@ void LoadSettings(Settings* s, const char* keyPath) {
     RegistryRequest request;
     if (!PrepareRequest(&request, keyPath, f.name) || !RegistryRead(&request)) continue;
     if (f.kind == kIntField) {
-      // atol's parsing, saturated instead of undefined on overflow.
-      long parsed = std::strtol(request.text, nullptr, 10);
-      int v = parsed > 2147483647L ? 2147483647 : parsed < -2147483647L - 1 ? -2147483647 - 1 : static_cast<int>(parsed);
+      int v = SettingTextToInt(request.text);
       std::memcpy(base + f.offset, &v, sizeof v);
     } else {
       double v = std::atof(request.text);

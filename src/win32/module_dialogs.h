@@ -9,3 +9,9 @@ void RunMenuFollowUp(MenuFollowUp followUp, HWND owner);
 // Each returns when the dialog has closed.
 void ShowAboutDialog(HWND owner);
 void ShowKeysDialog(HWND owner);
+
+// The dialogs themselves, with their results: setup 1 after OK and 0 after
+// Cancel; about 1; key assignments 1 from Close.
+int SetupDialog(HWND owner);
+int AboutDialog(HWND owner);
+int KeyAssignmentDialog(HWND owner);

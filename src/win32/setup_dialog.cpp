@@ -1,7 +1,54 @@
-// The setup dialog.
+// The setup dialog: the settings and the padlock point, written back on OK.
 #include <windows.h>
 
+#include "core/module_state.h"
+#include "features/scenery_padlock.h"
 #include "host/platform.h"
+#include "ui/dialog_ids.h"
+#include "ui/setup_form.h"
+#include "win32/dialog_support.h"
+#include "win32/module_dialogs.h"
+#include "win32/module_entry.h"
 
-// The dialog arrives with its resource; until then there is nothing to show.
-void PlatformShowSetupDialog(WindowHandle) {}
+static void ShowForm(HWND dialog) {
+  SetupForm form;
+  FillSetupForm(Module().settings, *SceneryPadlockPoint(), &form);
+  for (int i = 0; i < kSetupEditCount; ++i) SetDlgItemTextA(dialog, SetupEditId(i), form.text[i]);
+  for (int i = 0; i < kSetupCheckCount; ++i)
+    CheckDlgButton(dialog, SetupCheckId(i), form.checked[i] ? BST_CHECKED : BST_UNCHECKED);
+}
+
+static void ReadForm(HWND dialog) {
+  SetupForm form;
+  for (int i = 0; i < kSetupEditCount; ++i) {
+    form.text[i][0] = 0;
+    GetDlgItemTextA(dialog, SetupEditId(i), form.text[i], kSetupTextSize);
+  }
+  for (int i = 0; i < kSetupCheckCount; ++i) form.checked[i] = IsDlgButtonChecked(dialog, SetupCheckId(i)) == BST_CHECKED;
+  ReadSetupForm(form, &Module().settings, SceneryPadlockPoint());
+}
+
+static INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    NotifyHostOfDialog();
+    ShowForm(dialog);
+    return TRUE;  // the dialog manager sets the focus
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    ReadForm(dialog);
+    EndDialog(dialog, 1);
+    return TRUE;
+  }
+  // Cancel, Escape and the close box.
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+    EndDialog(dialog, 0);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+int SetupDialog(HWND owner) {
+  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SETUP), owner, SetupDialogProc, 0) == 1;
+}
+
+void PlatformShowSetupDialog(WindowHandle owner) { SetupDialog(reinterpret_cast<HWND>(owner)); }

@@ -1,0 +1,51 @@
+// Identifiers of the module's dialog resources and of their controls.
+// Shared by the resource script and the code, so plain macros: the resource
+// compiler understands nothing else.
+#pragma once
+
+#define IDD_SETUP 101
+#define IDD_ABOUT 102
+#define IDD_KEY_ASSIGNMENTS 104
+#define IDD_COMMAND_SELECT 105
+#define IDD_KEY_CAPTURE 106
+
+// Setup dialog.
+#define IDC_FLYBY_DURATION 1000
+#define IDC_FLYBY_REL_ALTITUDE 1001
+#define IDC_PLACEMENT_RIGHT 1002
+#define IDC_PLACEMENT_LEFT 1003
+#define IDC_PLACEMENT_RANDOM 1004
+#define IDC_FLYBY_TRAVELLING 1005
+#define IDC_FLYBY_MIN_DISTANCE 1006
+#define IDC_VIEW_TURB_RATE 1007
+#define IDC_RUNNING_SPEED 1008
+#define IDC_GROUND_TURB_RATE 1009
+#define IDC_VIEW_TURB_ON 1010
+#define IDC_GROUND_TURB_ON 1011
+#define IDC_BUFFET_TURB_RATE 1012
+#define IDC_BUFFET_TURB_ON 1013
+#define IDC_APPROACH_X 1014
+#define IDC_APPROACH_Z 1015
+#define IDC_SMOOTH_VIEW 1016
+#define IDC_MAX_TRACKS 1017
+#define IDC_MAX_TRACK_DISTANCE 1018
+#define IDC_SPOT_TURB_RATE 1019
+#define IDC_FLYBY_ANGLE 1020
+#define IDC_LOOKAT_LATITUDE 1021
+#define IDC_LOOKAT_LONGITUDE 1022
+#define IDC_LOOKAT_ALTITUDE 1023
+#define IDC_GROUND_TURB_SOUND 1024
+#define IDC_VIEW_TURB_SOUND 1025
+#define IDC_APPROACH_Y 1026
+#define IDC_APPROACH_TRANS_ALT 1027
+
+// Key assignment dialogs.
+#define IDC_KEYS_ADD 1004
+#define IDC_KEYS_DELETE 1005
+#define IDC_KEYS_MODIFY 1006
+#define IDC_KEYS_CLEAR 1007
+#define IDC_KEYS_CLOSE 1017
+#define IDC_CAPTURE_TEXT 1040
+#define IDC_SELECT_OK 1043
+#define IDC_SELECT_CANCEL 1004
+#define IDC_LIST 1044

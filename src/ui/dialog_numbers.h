@@ -1,0 +1,8 @@
+// Numbers typed into the dialogs' edit boxes: any text is accepted, reading
+// stops at the first character that does not fit, text without digits gives 0.
+// Integers are read with SettingTextToInt (settings/settings.h).
+#pragma once
+
+// atof's reading; a text that gives no finite number ("nan", "inf", 1e999)
+// counts as no number and gives 0, so nothing downstream meets NaN.
+double DialogTextToDouble(const char* text);

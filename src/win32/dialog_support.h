@@ -1,0 +1,12 @@
+// What the module's dialogs share.
+#pragma once
+#include <windows.h>
+
+// Sent to the host's main window before a dialog fills itself: a click on
+// the system menu at a point far left of the screen (x -1356, y 102). Waits
+// until the host has handled it; what the host does with it is its own.
+void NotifyHostOfDialog();
+
+// Moves the window, keeping its size and z-order, so that it stands in the
+// middle of the screen (measured on the window's device context).
+void CenterOnScreen(HWND window);
