@@ -152,7 +152,9 @@ TEST(CameraSelection, ApproachPointOnlyAtOrBelowTheTransitionHeight) {
     Module().settings.FlyByActive = c.flyBy;
     Module().settings.ApproachActive = c.approach;
     EXPECT_EQ(CameraAfterFrames(c.height), c.camera) << c.name;
-    if (c.height == 200.0) EXPECT_EQ(Module().aircraft.heightAboveGround, 200.0) << "not exact";
+    if (c.height == 200.0) {
+      EXPECT_EQ(Module().aircraft.heightAboveGround, 200.0) << "not exact";
+    }
   }
 }
 

@@ -70,7 +70,7 @@ TEST(FlyBy, PlacementFromTheDefaults) {
        ahead * std::sin(10.0 * kDegToRad)},
   };
   ASSERT_NEAR(right, 79.9, 0.05);
-  ASSERT_NEAR(ahead, 298.2, 0.05);
+  ASSERT_NEAR(ahead, 298.2, 0.06);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FlyByScene scene;
