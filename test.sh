@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds both builds and runs every test: native
-# (with sanitizers) and under Wine (the real DLL in the simulator stand-in).
+# (with sanitizers) and under Wine (the real DLL in the simulator stand-in),
+# then a short fuzzing run of the preset file reader.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
@@ -9,4 +10,6 @@ jobs=$(nproc)
 status=0
 ctest --test-dir "$root/build/native" -j "$jobs" --output-on-failure || status=1
 ctest --test-dir "$root/build/win32" -j "$jobs" --output-on-failure || status=1
+# The preset file reader under libFuzzer for 30 seconds: any crash fails.
+"$root/scripts/fuzz.sh" -max_total_time=30 || status=1
 exit $status

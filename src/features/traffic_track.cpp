@@ -1,7 +1,7 @@
 #include "features/traffic_track.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/traffic_list.h"
@@ -33,24 +33,20 @@ TrafficTrackState g_trafficTrack;
 // Rebuilt in every step. Static rather than on the stack: 56 kB would be a
 // large bite of the host's window thread stack inside its message hook.
 TrafficItem g_traffic[kTrafficCapacity];
+// The distance order of g_traffic.
+TrafficRank g_order[kTrafficCapacity];
 
 // Trackable before excluded, then by distance; a distance that is not a
 // number (a broken entry, always excluded) goes last, so the order is total.
-int CompareTraffic(const void* pa, const void* pb) {
-  const TrafficItem* a = static_cast<const TrafficItem*>(pa);
-  const TrafficItem* b = static_cast<const TrafficItem*>(pb);
-  const int ea = a->excluded != 0;
-  const int eb = b->excluded != 0;
-  if (ea != eb) return ea - eb;
-  const double da = a->distance;
-  const double db = b->distance;
-  const int na = std::isnan(da);
-  const int nb = std::isnan(db);
-  if (na || nb) return na - nb;
-  if (da < db) return -1;
-  if (da > db) return 1;
-  return 0;
-}
+struct ComesBefore {
+  bool operator()(const TrafficRank& a, const TrafficRank& b) const {
+    if (a.excluded != b.excluded) return a.excluded < b.excluded;
+    const int na = std::isnan(a.distance);
+    const int nb = std::isnan(b.distance);
+    if (na || nb) return na < nb;
+    return a.distance < b.distance;
+  }
+};
 
 void Limit(double* v, double limit) {
   if (*v < -limit) *v = -limit;
@@ -89,7 +85,17 @@ void MeasureTraffic(TrafficItem* items, int n, const AircraftState& own, const S
     // A position that is not a number is never looked at.
     if (std::isnan(distance)) item.excluded = 1;
   }
-  std::qsort(items, static_cast<size_t>(n), sizeof *items, CompareTraffic);
+}
+
+void SortTraffic(const TrafficItem* items, int n, TrafficRank* order) {
+  for (int i = 0; i < n; ++i) {
+    order[i].excluded = items[i].excluded != 0;
+    order[i].distance = items[i].distance;
+    order[i].item = i;
+  }
+  // Small keys instead of the 112-byte items, sorted in place: the C
+  // library's qsort may take a heap buffer for this many bytes.
+  std::sort(order, order + n, ComesBefore());
 }
 
 void RunTrafficTrackStep(const FeatureContext& c) {
@@ -104,8 +110,9 @@ void RunTrafficTrackStep(const FeatureContext& c) {
   if (n == 0) return;
 
   MeasureTraffic(g_traffic, n, *c.aircraft, s);
+  SortTraffic(g_traffic, n, g_order);
 
-  const TrafficItem* tracked = &g_traffic[t.index];
+  const TrafficItem* tracked = &g_traffic[g_order[t.index].item];
   if (s.TrafficLock != 0) {
     if (t.lockedName[0] == 0) {
       std::memcpy(t.lockedName, tracked->name, sizeof t.lockedName);
@@ -113,15 +120,16 @@ void RunTrafficTrackStep(const FeatureContext& c) {
     } else {
       // Followed by name, also after it has landed and become excluded.
       for (int i = 0; i < n; ++i) {
-        if (std::strncmp(g_traffic[i].name, t.lockedName, sizeof t.lockedName) == 0) {
-          tracked = &g_traffic[i];
+        const TrafficItem* candidate = &g_traffic[g_order[i].item];
+        if (std::strncmp(candidate->name, t.lockedName, sizeof t.lockedName) == 0) {
+          tracked = candidate;
           break;
         }
       }
     }
   } else if (tracked->excluded != 0) {
     t.index = 0;
-    tracked = &g_traffic[0];
+    tracked = &g_traffic[g_order[0].item];
     if (tracked->excluded != 0) return;
   }
 

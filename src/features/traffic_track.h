@@ -32,6 +32,14 @@ int TrafficTrackIndex();
 const char* TrafficLockedName();
 
 // Fills the offset in the own aircraft's axes, the distance and the
-// excluded flag of n items read from the host, then sorts them: trackable
-// ones first, each group by increasing distance.
+// excluded flag of n items read from the host.
 void MeasureTraffic(TrafficItem* items, int n, const AircraftState& own, const Settings& s);
+// One place in the distance order of the traffic.
+struct TrafficRank {
+  int excluded;
+  double distance;
+  int item;  // index into the measured items
+};
+// The order of n measured items: trackable ones first, each group by
+// increasing distance (equal distances in no particular order).
+void SortTraffic(const TrafficItem* items, int n, TrafficRank* order);

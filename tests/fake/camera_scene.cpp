@@ -1,13 +1,17 @@
 #include "fake/camera_scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "core/frame_update.h"
 #include "core/module_state.h"
 #include "engine/traffic_list.h"
+#include "fake/fake_host_scene.h"
 #include "fake/fake_platform.h"
+#include "host/import_table.h"
 #include "math/geodesy.h"
 #include "math/units.h"
 
@@ -113,4 +117,43 @@ Vec3 OffsetOf(const GeoPoint& p, const GeoPoint& origin) {
   SpherePoint a = {p.latitude, p.longitude, kEarthRadius};
   SpherePoint b = {origin.latitude, origin.longitude, kEarthRadius};
   return GeoToLocal(a, b);
+}
+
+void SetUpHeaviestFrame(int traffic) {
+  FakeReset();
+  ImportTable[1] = 0;
+  ResetModuleState();
+  InstallFakePanel();
+  InstallFakeView(2);
+  Settings& s = Module().settings;
+  s.InternalViewActive = 1;
+  s.ViewTurbOn = 1;
+  s.GroundTurbOn = 1;
+  s.BuffetTurbOn = 1;
+  s.FlyByActive = 1;
+  s.TrafficTrackView = 1;
+  g_fakePanel.values[60] = 1.0;    // ground contact: ground turbulence
+  g_fakePanel.values[68] = 1.0;    // overspeed
+  g_fakePanel.values[71] = 0.8 / kDegToRad * 111130.0;
+  g_fakePanel.values[73] = 1000.0;
+  g_fakePanel.values[832] = 120.0;
+  g_fakePanel.values[551] = 200.0;
+  g_fakePanel.values[351] = 2.5 * 624.0;
+  InstallFakeTraffic(traffic > 0 ? traffic : 1);
+  const GeoPoint own = {0.8, 0.0, 1000.0 * kFeetPerMetre};
+  for (int i = 0; i < traffic; ++i) {
+    const double a = i * 0.37;
+    FakeTrafficSet(i, PointFrom(own, 8000.0 * std::sin(a), 8000.0 * std::cos(a) + i, 4000.0 + 10.0 * i), "Traffic");
+  }
+  FakeTrafficSetCount(traffic);
+  // Past the start-up delay: every later frame runs completely.
+  RunHeaviestFrame(1000);
+  RunHeaviestFrame(2000);
+}
+
+void RunHeaviestFrame(uint32_t ms) {
+  FakeSetTimeMs(ms);
+  g_fakePanel.asked.clear();
+  g_fakePanel.values[77] = (ms % 1000) * 0.01;
+  RunFrameUpdate();
 }

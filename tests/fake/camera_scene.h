@@ -30,3 +30,11 @@ GeoPoint PointFrom(const GeoPoint& origin, double east, double north, double alt
 // Local offset of p from origin (east, up, north), metres, both taken on
 // the sphere the module places points on (altitudes ignored).
 Vec3 OffsetOf(const GeoPoint& p, const GeoPoint& origin);
+
+// The heaviest realistic frame: fresh module and fake host, cockpit view
+// with the internal view functions and every head effect on, fly-by on and
+// the traffic view on with the given number of aircraft within range; the
+// clock is past the start-up delay (at 2000 ms).
+void SetUpHeaviestFrame(int traffic);
+// One frame of it at the given clock (the fake panel's log is emptied first).
+void RunHeaviestFrame(uint32_t ms);

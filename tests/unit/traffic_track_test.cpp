@@ -305,9 +305,25 @@ TEST(TrafficTrack, HoistedOffsetsMatchTheLiteralFormBitForBit) {
     for (TrafficItem& item : literal) LiteralMeasureTraffic(&item, own, Module().settings);
 
     MeasureTraffic(items, 64, own, Module().settings);
-    for (const TrafficItem& item : items) {
-      const TrafficItem& expected = literal[item.id];
-      EXPECT_EQ(std::memcmp(&item, &expected, sizeof item), 0) << "scene " << scene << " item " << item.id;
+    for (int i = 0; i < 64; ++i) {
+      EXPECT_EQ(std::memcmp(&items[i], &literal[i], sizeof items[i]), 0) << "scene " << scene << " item " << i;
     }
   }
+}
+
+TEST(TrafficTrack, OrderPutsTrackableFirstThenByDistanceAndNaNLast) {
+  TrafficItem items[6];
+  std::memset(items, 0, sizeof items);
+  const struct {
+    int excluded;
+    double distance;
+  } given[6] = {{1, 5.0}, {0, NAN}, {0, 300.0}, {1, 1.0}, {0, 20.0}, {1, NAN}};
+  for (int i = 0; i < 6; ++i) {
+    items[i].excluded = given[i].excluded;
+    items[i].distance = given[i].distance;
+  }
+  TrafficRank order[6];
+  SortTraffic(items, 6, order);
+  const int expected[6] = {4, 2, 1, 3, 0, 5};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(order[i].item, expected[i]) << i;
 }
