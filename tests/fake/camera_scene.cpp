@@ -104,6 +104,15 @@ void FakeTrafficSetCount(int n) { g_traffic.count = n; }
 
 void FakeTrafficSetNull(int i, int null) { g_traffic.null[static_cast<size_t>(i)] = null; }
 
+void PutOwnAircraft(const GeoPoint& at, double heightAboveGround) {
+  AircraftState& a = Module().aircraft;
+  a.latitude = at.latitude;
+  a.longitude = at.longitude;
+  a.altitude = at.altitude;
+  a.heightAboveGround = heightAboveGround;
+  a.groundAltitude = at.altitude - heightAboveGround;
+}
+
 GeoPoint PointFrom(const GeoPoint& origin, double east, double north, double altitudeFeet) {
   Vec3 offset = {east, 0.0, north};
   GeoPoint p = LocalToGeo(origin, offset);

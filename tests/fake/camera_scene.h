@@ -25,6 +25,10 @@ void FakeTrafficSetCount(int n);
 // The container answers null for aircraft i.
 void FakeTrafficSetNull(int i, int null);
 
+// Puts the module's aircraft at a point, heightAboveGround feet above the
+// ground (the ground altitude follows); attitude and velocity as they were.
+void PutOwnAircraft(const GeoPoint& at, double heightAboveGround);
+
 // The point east and north metres of origin, at the given altitude (feet).
 GeoPoint PointFrom(const GeoPoint& origin, double east, double north, double altitudeFeet);
 // Local offset of p from origin (east, up, north), metres, both taken on

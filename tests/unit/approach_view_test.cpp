@@ -17,12 +17,8 @@ namespace {
 const GeoPoint kAircraft = {0.8, -0.02, 3000.0};
 
 void SetAircraft(double heightAboveGround, double groundTrack, double vx, double vy, double vz) {
+  PutOwnAircraft(kAircraft, heightAboveGround);
   AircraftState& a = Module().aircraft;
-  a.latitude = kAircraft.latitude;
-  a.longitude = kAircraft.longitude;
-  a.altitude = kAircraft.altitude;
-  a.groundAltitude = kAircraft.altitude - heightAboveGround;
-  a.heightAboveGround = heightAboveGround;
   a.groundTrack = groundTrack;
   a.velocityX = vx;
   a.velocityY = vy;

@@ -175,12 +175,7 @@ TEST(CommandHandler, GroundPicksSetThePadlockAndTheApproachPoints) {
     ModuleSession session;
     Settings& s = Module().settings;
     s.InternalViewActive = c.internal;
-    AircraftState& a = Module().aircraft;
-    a.latitude = 0.8;
-    a.longitude = -0.02;
-    a.altitude = 1100.0;
-    a.groundAltitude = 1000.0;
-    a.heightAboveGround = 100.0;
+    PutOwnAircraft({0.8, -0.02, 1100.0}, 100.0);
     Module().engine.viewCopy.viewType = 2;
     Module().engine.cockpit.zoom = 1.0;
     Module().engine.cockpit.look = {10.0, 0.0, 0.0};
@@ -193,7 +188,7 @@ TEST(CommandHandler, GroundPicksSetThePadlockAndTheApproachPoints) {
     EXPECT_EQ(RunCommand("SetLookAtView"), 1);
     EXPECT_EQ(RunCommand("SetApproachPosition"), 1);
     if (c.picked) {
-      EXPECT_NEAR(OffsetOf(*SceneryPadlockPoint(), AircraftPosition(a)).z, 172.9, 0.1);
+      EXPECT_NEAR(OffsetOf(*SceneryPadlockPoint(), AircraftPosition(Module().aircraft)).z, 172.9, 0.1);
       EXPECT_EQ(SceneryPadlockPoint()->altitude, 1000.0);
       EXPECT_EQ(ApproachPoint()->latitude, SceneryPadlockPoint()->latitude);
       EXPECT_EQ(ApproachPoint()->altitude, 1000.0 + s.ApproachViewY);

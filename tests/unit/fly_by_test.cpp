@@ -23,13 +23,10 @@ struct FlyByScene {
   ModuleSession session;
   FlyByScene() {
     InstallFakeTower();
+    PutOwnAircraft(kStart, 2000.0);
     AircraftState& a = Module().aircraft;
-    a.latitude = kStart.latitude;
-    a.longitude = kStart.longitude;
-    a.altitude = kStart.altitude;
     a.heading = 0.0;
     a.groundTrack = 0.0;
-    a.heightAboveGround = 2000.0;
     HostVarRecord(kVarSpeed)->value = 120.0;
   }
   void Step(float dt) { RunFlyByStep(Module().features, dt); }

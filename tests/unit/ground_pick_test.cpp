@@ -20,12 +20,7 @@ struct PickScene {
   ModuleSession session;
   PickScene() {
     Module().settings.InternalViewActive = 1;
-    AircraftState& a = Module().aircraft;
-    a.latitude = kOwn.latitude;
-    a.longitude = kOwn.longitude;
-    a.altitude = kOwn.altitude;
-    a.groundAltitude = 1000.0;
-    a.heightAboveGround = 100.0;
+    PutOwnAircraft(kOwn, 100.0);
     ViewEngine& e = Module().engine;
     e.viewCopy.viewType = kViewTypeCockpit;
     e.cockpit.zoom = 1.0;

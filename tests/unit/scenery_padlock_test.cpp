@@ -17,10 +17,7 @@ const GeoPoint kOwn = {0.8, -0.02, 3000.0};
 struct PadlockScene {
   ModuleSession session;
   PadlockScene() {
-    AircraftState& a = Module().aircraft;
-    a.latitude = kOwn.latitude;
-    a.longitude = kOwn.longitude;
-    a.altitude = kOwn.altitude;
+    PutOwnAircraft(kOwn, kOwn.altitude);
     Module().settings.LookAtView = 1;
     Module().engine.cockpit.look = {77.0, 77.0, 3.0};
     Module().engine.cockpit.lookTarget = {77.0, 77.0, 3.0};

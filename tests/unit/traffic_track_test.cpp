@@ -35,11 +35,7 @@ struct TrafficScene {
   ModuleSession session;
   explicit TrafficScene(const std::vector<Plane>& planes, int capacity = 16) {
     InstallFakeTraffic(capacity);
-    AircraftState& a = Module().aircraft;
-    a.latitude = kOwn.latitude;
-    a.longitude = kOwn.longitude;
-    a.altitude = kOwn.altitude;
-    a.heightAboveGround = kOwn.altitude;
+    PutOwnAircraft(kOwn, kOwn.altitude);
     Module().settings.TrafficTrackView = 1;
     Put(planes);
     // A look that no step would write, to see whether one did.
