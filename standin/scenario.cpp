@@ -863,6 +863,9 @@ void Execute(const Line& l) {
     RecordTower(g_frame);
   } else if (!std::strcmp(c, "record-walker")) {
     RecordWalker();
+  } else if (!std::strcmp(c, "file-dialog") && l.count >= 2) {
+    std::snprintf(g_options.fileDialogAnswer, sizeof g_options.fileDialogAnswer, "%s",
+                  Is(l, 1, "cancel") ? "" : l.token[1]);
   } else if (!std::strcmp(c, "record-file") && l.count >= 2) {
     RecordFile(l.token[1]);
   } else if (!std::strcmp(c, "write-file") && l.count >= 2) {
@@ -907,6 +910,7 @@ bool ApplyOption(const Line& l) {
   else if (!std::strcmp(o, "clock-start") && l.count >= 3 && ParseDouble(l.token[2], &d)) g_options.clockStartMs = d;
   else if (!std::strcmp(o, "module-file") && l.count >= 3)
     std::snprintf(g_options.moduleFile, sizeof g_options.moduleFile, "%s", l.token[2]);
+
   else return false;
   return true;
 }
