@@ -156,6 +156,48 @@ TEST(CameraE2E, TrafficViewTurnsTheHeadTowardTheNearestAircraft) {
   EXPECT_NEAR(Number(last, "pitch"), 0.0, 0.2) << last;
 }
 
+TEST(CameraE2E, TrafficViewFollowsAFlyingAircraftAndTheNextWhenItIsGone) {
+  const double r = 6367310.0;
+  const double lat = kLatitude * kDegToRad;
+  const double lon = kLongitude * kDegToRad;
+  auto At = [&](double east, double north) {
+    char text[100];
+    std::snprintf(text, sizeof text, "%.12f %.12f 1640.42", lat + north / r, lon + east / (r * std::cos(lat)));
+    return std::string(text);
+  };
+  StandinRun run = RunStandin(
+      "option record-tower off\n"
+      "registry-clear\n"
+      "registry-set ViewTurbOn 0\n"
+      "registry-set GroundTurbOn 0\n"
+      "registry-set BuffetTurbOn 0\n"
+      "traffic add Near " + At(2000.0, 2000.0) + "\n"  // 45 degrees left of the nose
+      "traffic add Far " + At(6000.0, -6000.0) + "\n"  // 45 degrees right
+      "load\n"
+      "command 30723 post\n"
+      "frames 12 dt 0.1\n"
+      "command 30725 post\n"
+      "frames 2 dt 0.1\n"
+      "traffic track Near " + At(2000.0, 0.0) + "\n"  // flies to straight ahead
+      "frames 10 dt 0.1\n"
+      "traffic rename Near Cub\n"
+      "frames 2 dt 0.1\n"
+      "traffic remove Cub\n"
+      "frames 3 dt 0.1\n"
+      "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(run.Count("error"), 0) << run.Dump();
+  std::map<int, double> heading;
+  for (const std::string& v : run.With("view frame=")) heading[FrameOf(v)] = Number(v, "heading");
+  // The engine shows the aimed head in the host's view a frame later.
+  EXPECT_EQ(heading[14], 0.0) << run.Dump();
+  EXPECT_NEAR(heading[15], 315.0, 0.3);
+  EXPECT_GT(heading[20], 330.0);
+  EXPECT_NEAR(std::fmod(heading[25] + 180.0, 360.0) - 180.0, 0.0, 0.3);  // straight ahead
+  EXPECT_EQ(heading[27], heading[25]);                                // a new name is the same aircraft
+  EXPECT_NEAR(heading[29], 45.0, 0.3);                                // gone: the other one
+}
+
 TEST(CameraE2E, PresetFileLoadedAndSavedThroughTheFileDialogs) {
   StandinRun run = RunStandin(
       "option record-views off\n"
