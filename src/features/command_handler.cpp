@@ -28,22 +28,52 @@ struct FeatureCommand {
 const int kStoreDigitPosition = 14;   // after "SetCockpitView"
 const int kRecallDigitPosition = 11;  // after "CockpitView"
 
-int FlyBy(const FeatureContext& c, const char*) { return ToggleFlyBy(c.settings), 1; }
-int HeadLatency(const FeatureContext& c, const char*) { return ToggleFlag(&c.settings->ViewTurbOn), 1; }
-int GroundTurbulence(const FeatureContext& c, const char*) { return ToggleFlag(&c.settings->GroundTurbOn), 1; }
-int Buffeting(const FeatureContext& c, const char*) { return ToggleFlag(&c.settings->BuffetTurbOn), 1; }
-int InternalView(const FeatureContext& c, const char*) { return ToggleInternalView(c.settings), 1; }
-int ExternalView(const FeatureContext& c, const char*) { return ToggleExternalView(c.settings, c.engine), 1; }
-int ApproachView(const FeatureContext& c, const char*) { return ToggleApproachView(c.settings), 1; }
-int WheelZoom(const FeatureContext& c, const char*) { return ToggleWheelZoom(c.settings), 1; }
-int MouseInSpot(const FeatureContext& c, const char*) { return ToggleUseMouseInSpot(c.settings), 1; }
+int FlyBy(const FeatureContext& c, const char*) {
+  ToggleFlyBy(c.settings);
+  return 1;
+}
+int HeadLatency(const FeatureContext& c, const char*) {
+  ToggleFlag(&c.settings->ViewTurbOn);
+  return 1;
+}
+int GroundTurbulence(const FeatureContext& c, const char*) {
+  ToggleFlag(&c.settings->GroundTurbOn);
+  return 1;
+}
+int Buffeting(const FeatureContext& c, const char*) {
+  ToggleFlag(&c.settings->BuffetTurbOn);
+  return 1;
+}
+int InternalView(const FeatureContext& c, const char*) {
+  ToggleInternalView(c.settings);
+  return 1;
+}
+int ExternalView(const FeatureContext& c, const char*) {
+  ToggleExternalView(c.settings, c.engine);
+  return 1;
+}
+int ApproachView(const FeatureContext& c, const char*) {
+  ToggleApproachView(c.settings);
+  return 1;
+}
+int WheelZoom(const FeatureContext& c, const char*) {
+  ToggleWheelZoom(c.settings);
+  return 1;
+}
+int MouseInSpot(const FeatureContext& c, const char*) {
+  ToggleUseMouseInSpot(c.settings);
+  return 1;
+}
 
 // The dialogs run modal; the binding is not held active afterwards.
 int Setup(const FeatureContext& c, const char*) {
   PlatformShowSetupDialog(c.mainWindow ? *c.mainWindow : 0);
   return 0;
 }
-int LoadPreset(const FeatureContext& c, const char*) { return LoadViewPresetsWithDialog(c), 0; }
+int LoadPreset(const FeatureContext& c, const char*) {
+  LoadViewPresetsWithDialog(c);
+  return 0;
+}
 
 int StoreView(const FeatureContext& c, const char* text) {
   return StoreViewPreset(c, PresetSlotFromText(text, kStoreDigitPosition));
@@ -52,17 +82,35 @@ int RecallView(const FeatureContext& c, const char* text) {
   return RecallViewPreset(c, PresetSlotFromText(text, kRecallDigitPosition));
 }
 
-int TrafficView(const FeatureContext& c, const char*) { return ToggleTrafficTrackView(c.settings), 1; }
-int TrafficLock(const FeatureContext& c, const char*) { return ToggleTrafficLock(c.settings), 1; }
-int LookAtView(const FeatureContext& c, const char*) { return ToggleSceneryPadlock(c.settings), 1; }
-int PickLookAtPoint(const FeatureContext& c, const char*) { return GroundPick(c, SceneryPadlockPoint()), 1; }
+int TrafficView(const FeatureContext& c, const char*) {
+  ToggleTrafficTrackView(c.settings);
+  return 1;
+}
+int TrafficLock(const FeatureContext& c, const char*) {
+  ToggleTrafficLock(c.settings);
+  return 1;
+}
+int LookAtView(const FeatureContext& c, const char*) {
+  ToggleSceneryPadlock(c.settings);
+  return 1;
+}
+int PickLookAtPoint(const FeatureContext& c, const char*) {
+  GroundPick(c, SceneryPadlockPoint());
+  return 1;
+}
 int PickApproachPoint(const FeatureContext& c, const char*) {
   GeoPoint* point = ApproachPoint();
   if (GroundPick(c, point)) point->altitude += c.settings->ApproachViewY;
   return 1;
 }
-int Next(const FeatureContext&, const char*) { return NextTraffic(), 1; }
-int Nearest(const FeatureContext&, const char*) { return NearestTraffic(), 1; }
+int Next(const FeatureContext&, const char*) {
+  NextTraffic();
+  return 1;
+}
+int Nearest(const FeatureContext&, const char*) {
+  NearestTraffic();
+  return 1;
+}
 
 // Matched by substring, first match wins: "SetCockpitView" must come before
 // "CockpitView", which every one of its texts contains.
