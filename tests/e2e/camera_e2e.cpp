@@ -29,6 +29,17 @@ void TowerOffset(const std::string& tower, double* east, double* north) {
   *east = (Number(tower, "lon") - kLongitude) * kMetresPerDegree * std::cos(kLatitude * kDegToRad);
 }
 
+// "LAT LON ALT" of a traffic aircraft east and north metres of the own
+// aircraft, at its altitude (radians and feet, as the container holds them).
+std::string TrafficAt(double east, double north) {
+  const double r = 6367310.0;
+  const double lat = kLatitude * kDegToRad;
+  const double lon = kLongitude * kDegToRad;
+  char text[100];
+  std::snprintf(text, sizeof text, "%.12f %.12f 1640.42", lat + north / r, lon + east / (r * std::cos(lat)));
+  return text;
+}
+
 // Frames whose tower fields differ from the frame before.
 std::vector<int> TowerChanges(const StandinRun& run) {
   std::vector<int> changes;
@@ -126,22 +137,14 @@ TEST(CameraE2E, ApproachViewTakesTheFixedPointAtTheTransitionHeight) {
 TEST(CameraE2E, TrafficViewTurnsTheHeadTowardTheNearestAircraft) {
   // Aircraft heading east; the nearest is 2 km east and 1 km north of it
   // (bearing 63.4: 26.6 degrees to the left), another 3 km south-east.
-  const double r = 6367310.0;
-  const double lat = kLatitude * kDegToRad;
-  const double lon = kLongitude * kDegToRad;
-  auto Add = [&](const char* name, double east, double north) {
-    char line[200];
-    std::snprintf(line, sizeof line, "traffic add %s %.12f %.12f 1640.42\n", name, lat + north / r,
-                  lon + east / (r * std::cos(lat)));
-    return std::string(line);
-  };
   StandinRun run = RunStandin(
-      "option record-tower off\n"
-      "registry-clear\n"
-      "registry-set ViewTurbOn 0\n"
-      "registry-set GroundTurbOn 0\n"
-      "registry-set BuffetTurbOn 0\n" +
-      Add("Far", 3000.0, -3000.0) + Add("Near", 2000.0, 1000.0) +
+      std::string("option record-tower off\n"
+                  "registry-clear\n"
+                  "registry-set ViewTurbOn 0\n"
+                  "registry-set GroundTurbOn 0\n"
+                  "registry-set BuffetTurbOn 0\n") +
+      "traffic add Far " + TrafficAt(3000.0, -3000.0) + "\n"
+      "traffic add Near " + TrafficAt(2000.0, 1000.0) + "\n"
       "load\n"
       "command 30723 post\n"
       "frames 12 dt 0.1\n"
@@ -157,28 +160,20 @@ TEST(CameraE2E, TrafficViewTurnsTheHeadTowardTheNearestAircraft) {
 }
 
 TEST(CameraE2E, TrafficViewFollowsAFlyingAircraftAndTheNextWhenItIsGone) {
-  const double r = 6367310.0;
-  const double lat = kLatitude * kDegToRad;
-  const double lon = kLongitude * kDegToRad;
-  auto At = [&](double east, double north) {
-    char text[100];
-    std::snprintf(text, sizeof text, "%.12f %.12f 1640.42", lat + north / r, lon + east / (r * std::cos(lat)));
-    return std::string(text);
-  };
   StandinRun run = RunStandin(
-      "option record-tower off\n"
-      "registry-clear\n"
-      "registry-set ViewTurbOn 0\n"
-      "registry-set GroundTurbOn 0\n"
-      "registry-set BuffetTurbOn 0\n"
-      "traffic add Near " + At(2000.0, 2000.0) + "\n"  // 45 degrees left of the nose
-      "traffic add Far " + At(6000.0, -6000.0) + "\n"  // 45 degrees right
+      std::string("option record-tower off\n"
+                  "registry-clear\n"
+                  "registry-set ViewTurbOn 0\n"
+                  "registry-set GroundTurbOn 0\n"
+                  "registry-set BuffetTurbOn 0\n") +
+      "traffic add Near " + TrafficAt(2000.0, 2000.0) + "\n"  // 45 degrees left of the nose
+      "traffic add Far " + TrafficAt(6000.0, -6000.0) + "\n"  // 45 degrees right
       "load\n"
       "command 30723 post\n"
       "frames 12 dt 0.1\n"
       "command 30725 post\n"
       "frames 2 dt 0.1\n"
-      "traffic track Near " + At(2000.0, 0.0) + "\n"  // flies to straight ahead
+      "traffic track Near " + TrafficAt(2000.0, 0.0) + "\n"  // flies to straight ahead
       "frames 10 dt 0.1\n"
       "traffic rename Near Cub\n"
       "frames 2 dt 0.1\n"
