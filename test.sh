@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds both builds and runs every test: native
-# (with sanitizers) and under Wine (the real DLL in the simulator stand-in).
+# (with sanitizers) and under Wine (the real DLL in the simulator stand-in),
+# then a short fuzzing run of the file readers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
@@ -9,6 +10,6 @@ jobs=$(nproc)
 status=0
 ctest --test-dir "$root/build/native" -j "$jobs" --output-on-failure || status=1
 ctest --test-dir "$root/build/win32" -j "$jobs" --output-on-failure || status=1
-# The key file reader under libFuzzer, as a smoke run.
-"$root/scripts/fuzz.sh" 30 || status=1
+# The key file and preset file readers under libFuzzer, 20 s each: any finding fails.
+"$root/scripts/fuzz.sh" 20 || status=1
 exit $status

@@ -310,10 +310,14 @@ void RecordLookupsOutsideFrames() {
   Rec("lookups outside-frame n=%d ids=%s", LookupCount(), ids);
 }
 
+void ApplyTrafficTracks(int frame, int frames);
+void EndTrafficTracks();
+
 void RunFrames(int n, double dt, HWND target, bool send) {
   for (int i = 1; i <= n; ++i) {
     g_clockMs += dt * 1000.0;
     ApplyRamps(i, n);
+    ApplyTrafficTracks(i, n);
     ResetLookups();
     g_frameMessagesSeen = 0;
     int c0 = 0, g0 = 0, c1 = 0, g1 = 0;
@@ -338,6 +342,7 @@ void RunFrames(int n, double dt, HWND target, bool send) {
     if (g_options.recordViews) RecordView(g_frame);
   }
   EndRamps();
+  EndTrafficTracks();
 }
 
 // ---- menu ----
@@ -429,6 +434,37 @@ void SendTraffic() {
   if (g_setTraffic) g_setTraffic(g_traffic, g_trafficCount);
 }
 
+// Aircraft flying straight from where they are to a point over the next
+// frames command, like var-ramp.
+struct TrafficFlight {
+  int entry;
+  double from[3];
+  double to[3];
+};
+TrafficFlight g_flights[kTrafficCapacity];
+int g_flightCount = 0;
+
+int FindTraffic(const char* name) {
+  for (int i = 0; i < g_trafficCount; ++i)
+    if (std::strcmp(g_traffic[i].name, name) == 0) return i;
+  return -1;
+}
+
+void ApplyTrafficTracks(int frame, int frames) {
+  if (g_flightCount == 0) return;
+  for (int i = 0; i < g_flightCount; ++i) {
+    const TrafficFlight& f = g_flights[i];
+    if (f.entry >= g_trafficCount) continue;
+    const double share = frames > 0 ? static_cast<double>(frame) / frames : 1.0;
+    g_traffic[f.entry].latitude = f.from[0] + (f.to[0] - f.from[0]) * share;
+    g_traffic[f.entry].longitude = f.from[1] + (f.to[1] - f.from[1]) * share;
+    g_traffic[f.entry].altitude = f.from[2] + (f.to[2] - f.from[2]) * share;
+  }
+  SendTraffic();
+}
+
+void EndTrafficTracks() { g_flightCount = 0; }
+
 bool TrafficFields(const Line& l, int start, TrafficEntry* s) {
   double lat, lon, alt;
   if (l.count < start + 3 || !ParseDouble(l.token[start], &lat) || !ParseDouble(l.token[start + 1], &lon) ||
@@ -489,9 +525,37 @@ void DoTraffic(const Line& l) {
     Bad("traffic move: no such aircraft");
   } else if (Is(l, 1, "clear")) {
     g_trafficCount = 0;
+    g_flightCount = 0;
+    SendTraffic();
+  } else if (Is(l, 1, "track") && l.count >= 6) {
+    const int i = FindTraffic(l.token[2]);
+    TrafficEntry to = {};
+    if (i < 0 || !TrafficFields(l, 3, &to) || g_flightCount >= kTrafficCapacity) {
+      Bad("traffic track NAME LAT LON ALT (an aircraft that exists)");
+      return;
+    }
+    g_flights[g_flightCount++] = {i, {g_traffic[i].latitude, g_traffic[i].longitude, g_traffic[i].altitude},
+                                  {to.latitude, to.longitude, to.altitude}};
+  } else if (Is(l, 1, "remove") && l.count >= 3) {
+    const int i = FindTraffic(l.token[2]);
+    if (i < 0) {
+      Bad("traffic remove: no such aircraft");
+      return;
+    }
+    for (int j = i + 1; j < g_trafficCount; ++j) g_traffic[j - 1] = g_traffic[j];
+    --g_trafficCount;
+    g_flightCount = 0;
+    SendTraffic();
+  } else if (Is(l, 1, "rename") && l.count >= 4) {
+    const int i = FindTraffic(l.token[2]);
+    if (i < 0) {
+      Bad("traffic rename: no such aircraft");
+      return;
+    }
+    std::snprintf(g_traffic[i].name, sizeof g_traffic[i].name, "%s", l.token[3]);
     SendTraffic();
   } else {
-    Bad("traffic add|fault|move|clear");
+    Bad("traffic add|fault|move|track|remove|rename|clear");
   }
 }
 
@@ -853,6 +917,13 @@ void Execute(const Line& l) {
   } else if (!std::strcmp(c, "cursor") && l.count >= 3 && ParseInt(l.token[1], &n) && ParseDouble(l.token[2], &d)) {
     g_cursorX = static_cast<int>(n);
     g_cursorY = static_cast<int>(d);
+  } else if (!std::strcmp(c, "cursor-client") && l.count >= 3 && ParseInt(l.token[1], &n) &&
+             ParseDouble(l.token[2], &d)) {
+    // A point of the main window's client area, as the screen position.
+    POINT p = {static_cast<LONG>(n), static_cast<LONG>(d)};
+    ClientToScreen(g_mainWindow, &p);
+    g_cursorX = p.x;
+    g_cursorY = p.y;
   } else if (!std::strcmp(c, "mouse")) {
     DoMouse(l);
   } else if (!std::strcmp(c, "view")) {
@@ -888,6 +959,9 @@ void Execute(const Line& l) {
     RecordTower(g_frame);
   } else if (!std::strcmp(c, "record-walker")) {
     RecordWalker();
+  } else if (!std::strcmp(c, "file-dialog") && l.count >= 2) {
+    std::snprintf(g_options.fileDialogAnswer, sizeof g_options.fileDialogAnswer, "%s",
+                  Is(l, 1, "cancel") ? "" : l.token[1]);
   } else if (!std::strcmp(c, "record-file") && l.count >= 2) {
     RecordFile(l.token[1]);
   } else if (!std::strcmp(c, "write-file") && l.count >= 2) {
@@ -932,6 +1006,7 @@ bool ApplyOption(const Line& l) {
   else if (!std::strcmp(o, "clock-start") && l.count >= 3 && ParseDouble(l.token[2], &d)) g_options.clockStartMs = d;
   else if (!std::strcmp(o, "module-file") && l.count >= 3)
     std::snprintf(g_options.moduleFile, sizeof g_options.moduleFile, "%s", l.token[2]);
+
   else return false;
   return true;
 }

@@ -6,6 +6,9 @@
 
 #include "standin.h"
 
+#include <commdlg.h>
+#include <dlgs.h>
+
 Options g_options;
 HWND g_mainWindow = nullptr;
 HWND g_childWindow = nullptr;
@@ -131,7 +134,19 @@ void DismissDialog(HWND w) {
     std::snprintf(fromName, sizeof fromName, "%s", slash ? slash + 1 : fromPath);
   }
   // A file dialog with no name typed in ignores OK.
-  bool ok = g_options.dialogsOk && lstrcmpiA(fromName, "comdlg32.dll") != 0;
+  const bool fileDialog = lstrcmpiA(fromName, "comdlg32.dll") == 0;
+  bool ok = g_options.dialogsOk && !fileDialog;
+  if (fileDialog && g_options.fileDialogAnswer[0]) {
+    // As a user would: the full name typed into the file name field, then OK.
+    char typed[MAX_PATH * 2];
+    std::snprintf(typed, sizeof typed, "%s\\%s", g_rootDir, g_options.fileDialogAnswer);
+    SendMessageA(w, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(typed));
+    SendMessageA(w, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(typed));
+    char quotedName[MAX_PATH * 4];
+    QuoteText(typed, quotedName, sizeof quotedName);
+    Rec("file-dialog typed %s", quotedName);
+    ok = true;
+  }
   Rec("dialog caption=%s from=%s controls=%d dismissed=%s", qc, fromName, controls, ok ? "ok" : "cancel");
   if (g_options.dialogControls) EnumChildWindows(w, RecordChild, 0);
   PostMessageA(w, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);

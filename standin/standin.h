@@ -36,6 +36,7 @@ struct Options {
   int recordTower;
   double clockStartMs;
   char moduleFile[MAX_PATH];  // relative to the root folder
+  char fileDialogAnswer[MAX_PATH];  // set by the file-dialog command (relative to the root); empty: cancel
 };
 extern Options g_options;
 

@@ -27,6 +27,7 @@ void ResetModuleState() {
   m.features.engine = &m.engine;
   m.features.tower = &m.tower;
   m.features.mainWindow = &m.hostMainWindow;
+  m.features.hostRootDir = m.hostRootDir;
 
   ResetFlyBy();
   ResetApproachView();

@@ -15,4 +15,5 @@ struct FeatureContext {
   ViewEngine* engine;
   const TowerPositionFields* tower;
   const WindowHandle* mainWindow;  // 0 while the host's window is unknown
+  const char* hostRootDir;         // the simulator's folder; empty when unknown
 };

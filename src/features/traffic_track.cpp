@@ -1,21 +1,146 @@
 #include "features/traffic_track.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "engine/traffic_list.h"
+#include "engine/view_engine.h"
+#include "features/feature_context.h"
+#include "features/head_aim.h"
+#include "host/aircraft_state.h"
+#include "host/host_records.h"
+#include "math/vec3.h"
 #include "settings/settings.h"
 
 namespace {
+
+const double kMetresPerNauticalMile = 1852.0;
+// While airborne (above this height, feet) traffic near the ground below
+// (within this band, feet) is not tracked.
+const double kAirborneHeight = 10.0;
+const double kGroundBand = 500.0;
+// How far the head turns toward traffic, degrees.
+const double kHeadingLimit = 90.0;
+const double kPitchLimit = 20.0;
+
 struct TrafficTrackState {
   int index;            // into the sorted traffic of the last step
   char lockedName[32];  // the aircraft held by the lock
 };
 TrafficTrackState g_trafficTrack;
+
+// Rebuilt in every step. Static rather than on the stack: 56 kB would be a
+// large bite of the host's window thread stack inside its message hook.
+TrafficItem g_traffic[kTrafficCapacity];
+// The distance order of g_traffic.
+TrafficRank g_order[kTrafficCapacity];
+
+// Trackable before excluded, then by distance; a distance that is not a
+// number (a broken entry, always excluded) goes last, so the order is total.
+struct ComesBefore {
+  bool operator()(const TrafficRank& a, const TrafficRank& b) const {
+    if (a.excluded != b.excluded) return a.excluded < b.excluded;
+    const int na = std::isnan(a.distance);
+    const int nb = std::isnan(b.distance);
+    if (na || nb) return na < nb;
+    return a.distance < b.distance;
+  }
+};
+
+void Limit(double* v, double limit) {
+  if (*v < -limit) *v = -limit;
+  if (*v > limit) *v = limit;
+}
+
 }  // namespace
 
 void ResetTrafficTrack() { std::memset(&g_trafficTrack, 0, sizeof g_trafficTrack); }
 
-// The traffic step arrives with the traffic track view itself.
-void RunTrafficTrackStep(const FeatureContext&) {}
+int TrafficTrackIndex() { return g_trafficTrack.index; }
+const char* TrafficLockedName() { return g_trafficTrack.lockedName; }
+
+void NextTraffic() {
+  // Bounded: the step folds any index past the traffic back to the nearest.
+  if (g_trafficTrack.index < kTrafficCapacity) ++g_trafficTrack.index;
+}
+
+void NearestTraffic() { g_trafficTrack.index = 0; }
+
+void MeasureTraffic(TrafficItem* items, int n, const AircraftState& own, const Settings& s) {
+  OwnAxes axes;
+  PrepareOwnAxes(&axes, own);
+  const double maxDistance = s.MaxTrackDistance * kMetresPerNauticalMile;
+  const int airborne = own.heightAboveGround > kAirborneHeight;
+  for (int i = 0; i < n; ++i) {
+    TrafficItem& item = items[i];
+    const Vec3 offset = OffsetInOwnAxes(axes, SphereOf(item.latitude, item.longitude, item.altitude));
+    const double distance = Length(offset);
+    item.offset[0] = offset.x;
+    item.offset[1] = offset.y;
+    item.offset[2] = offset.z;
+    item.distance = distance;
+    if (maxDistance < distance) item.excluded = 1;
+    if (airborne && std::fabs(item.altitude - own.groundAltitude) < kGroundBand) item.excluded = 1;
+    // A position that is not a number is never looked at.
+    if (std::isnan(distance)) item.excluded = 1;
+  }
+}
+
+void SortTraffic(const TrafficItem* items, int n, TrafficRank* order) {
+  for (int i = 0; i < n; ++i) {
+    order[i].excluded = items[i].excluded != 0;
+    order[i].distance = items[i].distance;
+    order[i].item = i;
+  }
+  // Small keys instead of the 112-byte items, sorted in place: the C
+  // library's qsort may take a heap buffer for this many bytes.
+  std::sort(order, order + n, ComesBefore());
+}
+
+void RunTrafficTrackStep(const FeatureContext& c) {
+  Settings& s = *c.settings;
+  if (s.TrafficTrackView == 0) return;
+  int n = ReadTrafficList(g_traffic, kTrafficCapacity);
+  if (n < 0) n = 0;
+  if (n > kTrafficCapacity) n = kTrafficCapacity;
+  TrafficTrackState& t = g_trafficTrack;
+  if (t.index < 0 || t.index >= n) t.index = 0;
+  if (t.index >= s.MaxTracks) t.index = 0;
+  if (n == 0) return;
+
+  MeasureTraffic(g_traffic, n, *c.aircraft, s);
+  SortTraffic(g_traffic, n, g_order);
+
+  const TrafficItem* tracked = &g_traffic[g_order[t.index].item];
+  if (s.TrafficLock != 0) {
+    if (t.lockedName[0] == 0) {
+      std::memcpy(t.lockedName, tracked->name, sizeof t.lockedName);
+      t.lockedName[sizeof t.lockedName - 1] = 0;
+    } else {
+      // Followed by name, also after it has landed and become excluded.
+      for (int i = 0; i < n; ++i) {
+        const TrafficItem* candidate = &g_traffic[g_order[i].item];
+        if (std::strncmp(candidate->name, t.lockedName, sizeof t.lockedName) == 0) {
+          tracked = candidate;
+          break;
+        }
+      }
+    }
+  } else if (tracked->excluded != 0) {
+    t.index = 0;
+    tracked = &g_traffic[g_order[0].item];
+    if (tracked->excluded != 0) return;
+  }
+
+  const Vec3 offset = {tracked->offset[0], tracked->offset[1], tracked->offset[2]};
+  double pitch = 0.0;
+  double heading = 0.0;
+  HeadAnglesToward(offset, &pitch, &heading);
+  Limit(&heading, kHeadingLimit);
+  Limit(&pitch, kPitchLimit);
+  AimHead(c.engine, pitch, heading);
+}
 
 void StopTrafficTrack(Settings* s) {
   g_trafficTrack.index = 0;

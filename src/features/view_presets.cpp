@@ -1,7 +1,213 @@
 #include "features/view_presets.h"
 
-// Storing, recalling, saving and loading presets arrive with the presets
-// themselves; there is no table to clear and no file to offer yet.
-void ResetViewPresets() {}
-int SaveViewPresetsWithDialog(const FeatureContext&) { return 0; }
-int LoadViewPresetsWithDialog(const FeatureContext&) { return 0; }
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/eyepoint.h"
+#include "engine/view_engine.h"
+#include "features/feature_context.h"
+#include "host/platform.h"
+#include "settings/settings.h"
+
+namespace {
+
+enum { kLineSize = 1024, kValueTextSize = 128, kValuesPerLine = 8 };
+const char kLinePrefix[] = "View.";
+const size_t kLinePrefixLength = sizeof kLinePrefix - 1;
+
+ViewPreset g_presets[kViewPresetCount];
+char g_presetDir[kPresetDirSize];  // empty until a file is chosen
+
+int IsLineEnd(char ch) { return ch == 0 || ch == '\n' || ch == '\r'; }
+
+// Copies the text up to stop or the line end, at most 127 characters (the
+// rest of a longer text is passed over), and returns where it stopped.
+const char* TakeText(const char* p, char stop, char* text) {
+  size_t n = 0;
+  while (!IsLineEnd(*p) && *p != stop) {
+    if (n < kValueTextSize - 1) text[n++] = *p;
+    ++p;
+  }
+  text[n] = 0;
+  return p;
+}
+
+// atol, but a number out of range is clamped instead of undefined.
+long TextToLong(const char* text) { return std::strtol(text, nullptr, 10); }
+
+int TextToInt(const char* text) {
+  const long v = TextToLong(text);
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+enum LineResult { kLineIgnored, kLineStored, kStopReading };
+
+LineResult ReadPresetLine(const char* line) {
+  if (std::strncmp(line, kLinePrefix, kLinePrefixLength) != 0) return kLineIgnored;
+  char text[kValueTextSize];
+  const char* p = TakeText(line + kLinePrefixLength, '=', text);
+  const long slot = TextToLong(text);
+  if (slot < 0 || slot >= kViewPresetCount) return kStopReading;
+
+  int kind = 0;
+  double values[kValuesPerLine - 1];
+  for (int i = 0; i < kValuesPerLine; ++i) {
+    // A line that ends early is not a preset: the slot keeps its view.
+    if (IsLineEnd(*p)) return kLineIgnored;
+    ++p;  // the '=' or ','
+    while (*p == ' ') ++p;
+    p = TakeText(p, ',', text);
+    if (i == 0) {
+      kind = TextToInt(text);
+    } else {
+      values[i - 1] = std::strtod(text, nullptr);
+      // "nan" or "inf" would reach the host's view matrix.
+      if (!std::isfinite(values[i - 1])) return kLineIgnored;
+    }
+  }
+  ViewPreset& v = g_presets[slot];
+  v.kind = kind;
+  v.position = {values[0], values[1], values[2]};
+  v.direction = {values[3], values[4], values[5]};
+  v.zoom = values[6];
+  return kLineStored;
+}
+
+int IsEmpty(const ViewPreset& v) { return v.position.x == 0.0 && v.position.y == 0.0 && v.position.z == 0.0; }
+
+int ChoosePresetFile(const FeatureContext& c, int save, char* path, int pathSize) {
+  const WindowHandle owner = c.mainWindow ? *c.mainWindow : 0;
+  path[0] = 0;
+  if (!PlatformPresetFileDialog(owner, save, PresetDir(c), path, pathSize)) return 0;
+  path[pathSize - 1] = 0;
+  if (path[0] == 0) return 0;
+  const char* cut = std::strrchr(path, '\\');
+  if (cut != nullptr) {
+    const size_t length = static_cast<size_t>(cut - path);
+    if (length < sizeof g_presetDir) {
+      std::memcpy(g_presetDir, path, length);
+      g_presetDir[length] = 0;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
+void ResetViewPresets() {
+  std::memset(g_presets, 0, sizeof g_presets);
+  g_presetDir[0] = 0;
+}
+
+ViewPreset* ViewPresetSlot(int n) { return n >= 0 && n < kViewPresetCount ? &g_presets[n] : nullptr; }
+
+int PresetSlotFromText(const char* text, int position) {
+  const int slot = text[position] - '0';
+  if (slot < 0) return 0;
+  if (slot > kViewPresetCount - 1) return kViewPresetCount - 1;
+  return slot;
+}
+
+int StoreViewPreset(const FeatureContext& c, int slot) {
+  const Settings& s = *c.settings;
+  ViewPreset* v = ViewPresetSlot(slot);
+  if (s.InternalViewActive == 0 || v == nullptr) return 0;
+  const ViewEngine& e = *c.engine;
+  if (s.ExternalPilotView != 0) {
+    v->kind = 1;
+    v->position = e.walker.walkerPosition;
+    v->direction = e.walker.walkerBody;
+    v->zoom = e.walker.walkerZoom;
+  } else {
+    v->kind = 0;
+    v->position = e.cockpit.eyeTarget;
+    v->direction = e.cockpit.lookTarget;
+    v->zoom = e.cockpit.zoomTarget;
+  }
+  return 1;
+}
+
+int RecallViewPreset(const FeatureContext& c, int slot) {
+  Settings& s = *c.settings;
+  const ViewPreset* v = ViewPresetSlot(slot);
+  if (s.InternalViewActive == 0 || v == nullptr) return 0;
+  if (IsEmpty(*v)) return 1;
+  ViewEngine* e = c.engine;
+  if (v->kind == 0) {
+    s.InternalViewActive = 1;
+    s.ExternalPilotView = 0;
+    CockpitView& cv = e->cockpit;
+    cv.eyeTarget = v->position;
+    cv.lookTarget = v->direction;
+    cv.zoomTarget = v->zoom;
+    if (s.SmoothView == 0) {
+      cv.eye = v->position;
+      cv.look = v->direction;
+      cv.zoom = v->zoom;
+    }
+    StartViewTransition(e);
+  } else if (v->kind == 1) {
+    s.InternalViewActive = 1;
+    s.ExternalPilotView = 1;
+    WalkerState& w = e->walker;
+    w.keepWalkerPosition = 1;
+    w.walkerPosition = v->position;
+    w.walkerBody = v->direction;
+    w.walkerZoom = v->zoom;
+  }
+  return 1;
+}
+
+int WriteViewPresetFile(const char* path) {
+  FILE* file = std::fopen(path, "w");
+  if (file == nullptr) return 0;
+  int ok = 1;
+  for (int i = 0; i < kViewPresetCount; ++i) {
+    const ViewPreset& v = g_presets[i];
+    if (std::fprintf(file, "View.%d=%d,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f\n", i, v.kind, v.position.x,
+                     v.position.y, v.position.z, v.direction.x, v.direction.y, v.direction.z, v.zoom) < 0)
+      ok = 0;
+  }
+  if (std::fclose(file) != 0) ok = 0;
+  return ok;
+}
+
+void ReadViewPresetStream(FILE* file) {
+  char line[kLineSize];
+  for (;;) {
+    // A last line without a line end is not used.
+    if (std::fgets(line, sizeof line, file) == nullptr || std::feof(file)) break;
+    if (ReadPresetLine(line) == kStopReading) break;
+  }
+}
+
+int ReadViewPresetFile(const char* path) {
+  FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return 0;
+  ReadViewPresetStream(file);
+  std::fclose(file);
+  return 1;
+}
+
+const char* PresetDir(const FeatureContext& c) {
+  if (g_presetDir[0] != 0) return g_presetDir;
+  return c.hostRootDir ? c.hostRootDir : "";
+}
+
+int SaveViewPresetsWithDialog(const FeatureContext& c) {
+  char path[kPresetDirSize];
+  if (!ChoosePresetFile(c, 1, path, sizeof path)) return 0;
+  WriteViewPresetFile(path);
+  return 1;
+}
+
+int LoadViewPresetsWithDialog(const FeatureContext& c) {
+  char path[kPresetDirSize];
+  if (!ChoosePresetFile(c, 0, path, sizeof path)) return 0;
+  ReadViewPresetFile(path);
+  return 1;
+}

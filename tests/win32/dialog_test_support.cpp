@@ -4,9 +4,6 @@
 #include <cstring>
 #include <memory>
 
-// The test program holds the module's resources itself.
-HINSTANCE ModuleInstance() { return GetModuleHandleA(nullptr); }
-
 namespace {
 
 struct ScriptState {

@@ -1,0 +1,85 @@
+// The camera features' per-frame cost: the traffic step with a full, a
+// partly filled and an empty container, its measurement in the hoisted form
+// against the literal one, and the heaviest whole frame. The fake host's
+// memory and call lookups are part of the step and frame figures.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/module_state.h"
+#include "engine/traffic_list.h"
+#include "fake/camera_scene.h"
+#include "fake/fake_platform.h"
+#include "fake/module_session.h"
+#include "features/traffic_track.h"
+#include "host/host_records.h"
+#include "host/import_table.h"
+#include "support/literal_traffic.h"
+
+namespace {
+
+void BM_TrafficStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  SetUpHeaviestFrame(n);
+  RunHeaviestFrame(2016);
+  for (auto _ : state) {
+    RunTrafficTrackStep(Module().features);
+    benchmark::DoNotOptimize(Module().engine.cockpit.look);
+  }
+  ImportTable[1] = 0;
+}
+BENCHMARK(BM_TrafficStep)->Arg(512)->Arg(128)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The same traffic, already read: measurement, sort and aim as the step does
+// them, without the fake host's reads.
+std::vector<TrafficItem> ReadScene(int n) {
+  SetUpHeaviestFrame(n);
+  RunHeaviestFrame(2016);
+  std::vector<TrafficItem> items(static_cast<size_t>(n > 0 ? n : 1));
+  ReadTrafficList(items.data(), n);
+  return items;
+}
+
+void BM_MeasureAndSortHoisted(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<TrafficItem> items = ReadScene(n);
+  std::vector<TrafficRank> order(items.size());
+  for (auto _ : state) {
+    // As read from the host: nothing excluded yet.
+    for (TrafficItem& item : items) item.excluded = 0;
+    MeasureTraffic(items.data(), n, Module().aircraft, Module().settings);
+    SortTraffic(items.data(), n, order.data());
+    benchmark::DoNotOptimize(items.data());
+  }
+  ImportTable[1] = 0;
+}
+BENCHMARK(BM_MeasureAndSortHoisted)->Arg(512)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+void BM_MeasureAndSortLiteral(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<TrafficItem> items = ReadScene(n);
+  std::vector<TrafficRank> order(items.size());
+  for (auto _ : state) {
+    // As read from the host: nothing excluded yet.
+    for (TrafficItem& item : items) item.excluded = 0;
+    for (int i = 0; i < n; ++i) LiteralMeasureTraffic(&items[static_cast<size_t>(i)], Module().aircraft, Module().settings);
+    SortTraffic(items.data(), n, order.data());
+    benchmark::DoNotOptimize(items.data());
+  }
+  ImportTable[1] = 0;
+}
+BENCHMARK(BM_MeasureAndSortLiteral)->Arg(512)->Arg(128)->Unit(benchmark::kMicrosecond);
+
+void BM_HeaviestFrame(benchmark::State& state) {
+  SetUpHeaviestFrame(512);
+  uint32_t ms = 2000;
+  for (auto _ : state) {
+    ms += 16;
+    RunHeaviestFrame(ms);
+  }
+  ImportTable[1] = 0;
+}
+BENCHMARK(BM_HeaviestFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

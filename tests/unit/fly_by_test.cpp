@@ -1,0 +1,200 @@
+#include "features/fly_by.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/module_state.h"
+#include "fake/camera_scene.h"
+#include "fake/module_session.h"
+#include "features/aircraft_position.h"
+#include "host/host_vars.h"
+#include "math/geodesy.h"
+#include "math/random.h"
+#include "math/units.h"
+
+namespace {
+
+const GeoPoint kStart = {0.8, -0.02, 3000.0};
+
+// The module on a fresh fake host with a known tower block and an aircraft
+// flying north, level, at 120 kt.
+struct FlyByScene {
+  ModuleSession session;
+  FlyByScene() {
+    InstallFakeTower();
+    PutOwnAircraft(kStart, 2000.0);
+    AircraftState& a = Module().aircraft;
+    a.heading = 0.0;
+    a.groundTrack = 0.0;
+    HostVarRecord(kVarSpeed)->value = 120.0;
+  }
+  void Step(float dt) { RunFlyByStep(Module().features, dt); }
+  // The placement in the aircraft's local frame (east, up, north).
+  Vec3 Placement() const { return OffsetOf(FlyBy().placement, kStart); }
+};
+
+// The generator state whose next value is wanted.
+uint32_t StateBefore(int wanted) {
+  // Inverse of 214013 modulo 2^32 by Newton's iteration.
+  uint32_t inverse = 214013u;
+  for (int i = 0; i < 5; ++i) inverse *= 2u - 214013u * inverse;
+  const uint32_t next = static_cast<uint32_t>(wanted) << 16;
+  return (next - 2531011u) * inverse;
+}
+
+}  // namespace
+
+TEST(FlyBy, PlacementFromTheDefaults) {
+  struct Case {
+    const char* name;
+    double speed;       // host variable 832
+    double pitch;       // degrees, positive down
+    int placement;
+    double distance;
+    double east, north, climb;  // metres from the aircraft
+  };
+  const double d = 308.6666666666667;
+  const double right = d * std::sin(15.0 * kDegToRad);  // 79.9
+  const double ahead = d * std::cos(15.0 * kDegToRad);  // 298.2
+  const Case cases[] = {
+      {"120 kt: 79.9 m right and 298.2 m ahead", 120.0, 0.0, 0, d, right, ahead, 0.0},
+      {"2 kt: raised to the 50 ft minimum", 2.0, 0.0, 0, 15.24, 15.24 * std::sin(15.0 * kDegToRad),
+       15.24 * std::cos(15.0 * kDegToRad), 0.0},
+      {"placement 1 is on the left", 120.0, 0.0, 1, d, -right, ahead, 0.0},
+      {"placement 3 at first keeps side 0: straight ahead", 120.0, 0.0, 3, d, 0.0, ahead, 0.0},
+      {"nose up 10: along the pitched path", 120.0, -10.0, 0, d, right, ahead * std::cos(10.0 * kDegToRad),
+       ahead * std::sin(10.0 * kDegToRad)},
+  };
+  ASSERT_NEAR(right, 79.9, 0.05);
+  ASSERT_NEAR(ahead, 298.2, 0.06);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlyByScene scene;
+    HostVarRecord(kVarSpeed)->value = c.speed;
+    Module().aircraft.pitch = c.pitch;
+    Module().settings.FlyByCameraPlacement = c.placement;
+    scene.Step(0.02f);
+    EXPECT_NEAR(FlyBy().distance, c.distance, 1e-9);
+    const Vec3 at = scene.Placement();
+    EXPECT_NEAR(at.x, c.east, 0.01);
+    EXPECT_NEAR(at.z, c.north, 0.01);
+    // Half the climb of the offset is added to the aircraft's altitude.
+    EXPECT_NEAR(FlyBy().placement.altitude, kStart.altitude + c.climb * 0.5 * kFeetPerMetre, 0.01);
+    EXPECT_EQ(FlyBy().placementHeading, 0.0);
+    // The tower camera stands there (whole metres in height).
+    const GeoPoint tower = FakeTowerPoint();
+    EXPECT_NEAR(tower.latitude, FlyBy().placement.latitude, 1e-9);
+    EXPECT_NEAR(tower.longitude, FlyBy().placement.longitude, 1e-9);
+    EXPECT_NEAR(tower.altitude, FlyBy().placement.altitude, 3.3);
+  }
+}
+
+TEST(FlyBy, GroundTrackTurnsTheOffsetAndAltitudeSettingLiftsIt) {
+  FlyByScene scene;
+  Module().aircraft.groundTrack = 90.0;  // flying east: right of the path is south
+  Module().settings.FlyByRelAltitude = 100;
+  scene.Step(0.02f);
+  const Vec3 at = scene.Placement();
+  EXPECT_NEAR(at.x, 308.6666666666667 * std::cos(15.0 * kDegToRad), 0.01);
+  EXPECT_NEAR(at.z, -308.6666666666667 * std::sin(15.0 * kDegToRad), 0.01);
+  EXPECT_NEAR(FlyBy().placement.altitude, kStart.altitude + 100.0, 1e-9);
+}
+
+TEST(FlyBy, RandomSideSplitsAt16384) {
+  struct Case {
+    int value;
+    int side;
+  };
+  const Case cases[] = {{0, -1}, {16384, -1}, {16385, 1}, {32767, 1}};
+  for (const Case& c : cases) {
+    FlyByScene scene;
+    Module().settings.FlyByCameraPlacement = 2;
+    SetRandomState(StateBefore(c.value));
+    scene.Step(0.02f);
+    EXPECT_EQ(FlyBy().side, c.side) << c.value;
+  }
+}
+
+TEST(FlyBy, UnknownPlacementKeepsTheSideChosenBefore) {
+  FlyByScene scene;
+  Module().settings.FlyByCameraPlacement = 1;
+  scene.Step(0.02f);
+  ASSERT_EQ(FlyBy().side, -1);
+  Module().settings.FlyByCameraPlacement = 7;
+  Module().engine.inCockpit = 1;  // places again at once
+  scene.Step(0.02f);
+  EXPECT_EQ(FlyBy().side, -1);
+}
+
+TEST(FlyBy, PlacesEveryDurationOutsideTheCockpitAndEveryFrameInIt) {
+  struct Case {
+    const char* name;
+    int inCockpit;
+    float dt;
+    int frames;
+    int placements;
+  };
+  const Case cases[] = {
+      // Countdown 10 after the first placement; the 21st step of 0.5 s goes below 0.
+      {"outside: one placement per 10.5 s of 0.5 s frames", 0, 0.5f, 43, 3},
+      {"in the cockpit: every frame", 1, 0.5f, 43, 43},
+      {"in the cockpit with tiny frames", 1, 0.001f, 10, 10},
+  };
+  for (const Case& c : cases) {
+    FlyByScene scene;
+    Module().engine.inCockpit = c.inCockpit;
+    int placements = 0;
+    for (int i = 0; i < c.frames; ++i) {
+      // The aircraft moves north a little each frame, so each placement differs.
+      Module().aircraft.latitude += 1e-6;
+      const double before = FlyBy().placement.latitude;
+      scene.Step(c.dt);
+      if (FlyBy().placement.latitude != before) ++placements;
+    }
+    EXPECT_EQ(placements, c.placements) << c.name;
+  }
+}
+
+TEST(FlyBy, SwitchingOffLeavesTheTowerWhereItWas) {
+  FlyByScene scene;
+  scene.Step(0.02f);
+  const GeoPoint before = FakeTowerPoint();
+  ToggleFlyBy(&Module().settings);  // on by default: now off
+  EXPECT_EQ(Module().settings.FlyByActive, 0);
+  const GeoPoint after = FakeTowerPoint();
+  EXPECT_EQ(after.latitude, before.latitude);
+  EXPECT_EQ(after.longitude, before.longitude);
+}
+
+TEST(FlyBy, TravellingCameraStandsOnThePathAndSlidesAsideNearTheAircraft) {
+  struct Case {
+    const char* name;
+    double fromCamera;  // metres the aircraft is short of the placement point
+    double shift;       // sideways, metres
+  };
+  const Case cases[] = {
+      {"5 m from the camera with the 50 ft minimum", 5.0, 10.24},
+      {"at the camera: the whole minimum", 0.0, 15.24},
+      {"farther than the minimum: no shift", 100.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlyByScene scene;
+    Module().settings.FlyByTravelling = 1;
+    scene.Step(0.02f);
+    // On the flight path, as far ahead as an untravelled camera.
+    const Vec3 at = scene.Placement();
+    EXPECT_NEAR(at.x, 0.0, 1e-6);
+    EXPECT_NEAR(at.z, 308.6666666666667 * std::cos(15.0 * kDegToRad), 0.01);
+
+    // The aircraft flies on to the given distance short of the camera.
+    const GeoPoint now = PointFrom(kStart, 0.0, at.z - c.fromCamera, kStart.altitude);
+    Module().aircraft.latitude = now.latitude;
+    Module().aircraft.longitude = now.longitude;
+    scene.Step(0.02f);
+    const Vec3 tower = OffsetOf(FakeTowerPoint(), FlyBy().placement);
+    EXPECT_NEAR(tower.x, c.shift, 0.01);  // to the right: east of a northbound path
+    EXPECT_NEAR(tower.z, 0.0, 0.01);
+  }
+}

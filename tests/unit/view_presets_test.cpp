@@ -1,0 +1,295 @@
+#include "features/view_presets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/module_state.h"
+#include "fake/fake_platform.h"
+#include "fake/module_session.h"
+#include "settings/settings.h"
+
+namespace {
+
+std::string TempPath(const char* name) { return testing::TempDir() + name; }
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Reads a preset file with the given text into a table whose slots all
+// hold kind 5 at (9, 9, 9), so that untouched slots show.
+void ReadPresetText(const std::string& text) {
+  for (int i = 0; i < kViewPresetCount; ++i) *ViewPresetSlot(i) = {5, {9.0, 9.0, 9.0}, {9.0, 9.0, 9.0}, 9.0};
+  const std::string path = TempPath("sv_read_test.vpf");
+  WriteText(path, text);
+  EXPECT_EQ(ReadViewPresetFile(path.c_str()), 1);
+  std::remove(path.c_str());
+}
+
+int Untouched(int slot) { return ViewPresetSlot(slot)->kind == 5 && ViewPresetSlot(slot)->position.x == 9.0; }
+
+#ifdef _WIN32
+const char kLineEnd[] = "\r\n";
+#else
+const char kLineEnd[] = "\n";
+#endif
+
+}  // namespace
+
+TEST(ViewPresetFile, FreshTableWritesTenZeroLinesInTextMode) {
+  ModuleSession session;
+  const std::string path = TempPath("sv_fresh.vpf");
+  ASSERT_EQ(WriteViewPresetFile(path.c_str()), 1);
+  std::string expected;
+  for (int i = 0; i < 10; ++i) {
+    expected += "View." + std::to_string(i) + "=0,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000" + kLineEnd;
+  }
+  EXPECT_EQ(ReadBytes(path), expected);
+  std::remove(path.c_str());
+}
+
+TEST(ViewPresetFile, WrittenFileReadsBackToTheSameSlots) {
+  ModuleSession session;
+  for (int i = 0; i < kViewPresetCount; ++i)
+    *ViewPresetSlot(i) = {i % 2, {i + 0.25, -1.5, 2.125}, {-10.0, 180.5, i * 1.0}, 1.0 + i};
+  const std::string path = TempPath("sv_round.vpf");
+  ASSERT_EQ(WriteViewPresetFile(path.c_str()), 1);
+  const std::string first = ReadBytes(path);
+  ResetViewPresets();
+  ASSERT_EQ(ReadViewPresetFile(path.c_str()), 1);
+  for (int i = 0; i < kViewPresetCount; ++i) {
+    EXPECT_EQ(ViewPresetSlot(i)->kind, i % 2);
+    EXPECT_EQ(ViewPresetSlot(i)->position.x, i + 0.25);
+    EXPECT_EQ(ViewPresetSlot(i)->direction.y, 180.5);
+    EXPECT_EQ(ViewPresetSlot(i)->zoom, 1.0 + i);
+  }
+  ASSERT_EQ(WriteViewPresetFile(path.c_str()), 1);
+  EXPECT_EQ(ReadBytes(path), first);
+  std::remove(path.c_str());
+}
+
+TEST(ViewPresetFile, ReaderRules) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int slot;  // checked slot, -1: none
+    int kind;
+    double x, y, z, pitch, heading, bank, zoom;
+    int untouchedSlot;  // a slot that must keep its value, -1: none
+  };
+  const std::string longValue = "1." + std::string(200, '1');
+  const Case cases[] = {
+      {"spaces after the commas are skipped", "View.3=0, 1.5,2,3,0,0,0,1\n", 3, 0, 1.5, 2, 3, 0, 0, 0, 1, 2},
+      {"a later line for the same slot wins", "View.1=0,1,1,1,0,0,0,1\nView.1=1,2,2,2,0,0,0,2\n", 1, 1, 2, 2, 2, 0, 0, 0,
+       2, 0},
+      {"other lines are ignored", "[Views]\nview.2=0,1,1,1,0,0,0,1\nView.4=0,4,5,6,7,8,9,10\n", 4, 0, 4, 5, 6, 7, 8, 9,
+       10, 2},
+      {"slot 12 ends the reading", "View.1=0,1,1,1,0,0,0,1\nView.12=0,1,1,1,0,0,0,1\nView.2=0,2,2,2,0,0,0,1\n", 1, 0, 1,
+       1, 1, 0, 0, 0, 1, 2},
+      {"a negative slot ends the reading", "View.-1=0,1,1,1,0,0,0,1\nView.2=0,2,2,2,0,0,0,1\n", -1, 0, 0, 0, 0, 0, 0, 0,
+       0, 2},
+      {"a last line without a line end is not used", "View.1=0,1,1,1,0,0,0,1\nView.2=0,2,2,2,0,0,0,1", 1, 0, 1, 1, 1,
+       0, 0, 0, 1, 2},
+      {"fewer than eight values: the slot keeps its view", "View.2=0,1,2,3\nView.3=0,3,3,3,0,0,0,1\n", 3, 0, 3, 3, 3, 0,
+       0, 0, 1, 2},
+      {"no values at all", "View.2\nView.3=\nView.4=0,4,4,4,0,0,0,1\n", 4, 0, 4, 4, 4, 0, 0, 0, 1, 2},
+      {"an empty last value reads as 0", "View.2=0,1,2,3,4,5,6,\n", 2, 0, 1, 2, 3, 4, 5, 6, 0, 1},
+      {"values beyond eight are ignored", "View.2=1,1,2,3,4,5,6,7,8,9\n", 2, 1, 1, 2, 3, 4, 5, 6, 7, 1},
+      {"a value text is cut at 127 characters", "View.2=0," + longValue + ",2,3,0,0,0,1\n", 2, 0,
+       std::atof(longValue.substr(0, 127).c_str()), 2, 3, 0, 0, 0, 1, 1},
+      {"a value of nan or inf: the line is not used", "View.2=0,nan,1,1,0,0,0,1\nView.3=0,1,inf,1,0,0,0,1\n", -1, 0,
+       0, 0, 0, 0, 0, 0, 0, 2},
+      {"windows line ends", "View.2=0,1,2,3,4,5,6,7\r\n", 2, 0, 1, 2, 3, 4, 5, 6, 7, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleSession session;
+    ReadPresetText(c.text);
+    if (c.slot >= 0) {
+      const ViewPreset& v = *ViewPresetSlot(c.slot);
+      EXPECT_EQ(v.kind, c.kind);
+      EXPECT_DOUBLE_EQ(v.position.x, c.x);
+      EXPECT_EQ(v.position.y, c.y);
+      EXPECT_EQ(v.position.z, c.z);
+      EXPECT_EQ(v.direction.x, c.pitch);
+      EXPECT_EQ(v.direction.y, c.heading);
+      EXPECT_EQ(v.direction.z, c.bank);
+      EXPECT_EQ(v.zoom, c.zoom);
+    }
+    if (c.untouchedSlot >= 0) {
+      EXPECT_TRUE(Untouched(c.untouchedSlot));
+    }
+    EXPECT_TRUE(Untouched(9));
+  }
+}
+
+TEST(ViewPresetFile, LongLinesAreReadInPiecesOf1023) {
+  ModuleSession session;
+  // The rest of a long line does not start with "View." and is ignored.
+  ReadPresetText("View.2=0,1,2,3,4,5,6,7" + std::string(1100, ' ') + "\nView.3=0,3,3,3,0,0,0,1\n");
+  EXPECT_EQ(ViewPresetSlot(2)->zoom, 7.0);
+  EXPECT_EQ(ViewPresetSlot(3)->position.x, 3.0);
+}
+
+TEST(ViewPresetFile, MissingOrUnwritableFilesChangeNothing) {
+  ModuleSession session;
+  *ViewPresetSlot(4) = {0, {1.0, 2.0, 3.0}, {0.0, 0.0, 0.0}, 1.0};
+  EXPECT_EQ(ReadViewPresetFile(TempPath("sv_no_such_file.vpf").c_str()), 0);
+  EXPECT_EQ(ViewPresetSlot(4)->position.y, 2.0);
+  EXPECT_EQ(WriteViewPresetFile(TempPath("sv_no_such_folder/x/views.vpf").c_str()), 0);
+}
+
+TEST(ViewPresets, SlotDigitAfterTheCommandName) {
+  struct Case {
+    const char* text;
+    int position;
+    int slot;
+  };
+  const Case cases[] = {
+      {"SetCockpitView3", 14, 3}, {"SetCockpitViewA", 14, 9}, {"SetCockpitView", 14, 0},
+      {"SetCockpitView/", 14, 0}, {"CockpitView7", 11, 7},    {"CockpitView", 11, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PresetSlotFromText(c.text, c.position), c.slot) << c.text;
+}
+
+TEST(ViewPresets, StoreTakesTheCockpitTargetsOrTheWalker) {
+  ModuleSession session;
+  Settings& s = Module().settings;
+  ViewEngine& e = Module().engine;
+  e.cockpit.eyeTarget = {1.0, 2.0, 3.0};
+  e.cockpit.lookTarget = {4.0, 5.0, 6.0};
+  e.cockpit.zoomTarget = 1.5;
+  e.walker.walkerPosition = {47.5, -122.3, 100.0};
+  e.walker.walkerBody = {0.0, 90.0, 0.0};
+  e.walker.walkerZoom = 2.0;
+
+  EXPECT_EQ(StoreViewPreset(Module().features, 1), 0);  // internal view functions off
+  EXPECT_EQ(ViewPresetSlot(1)->position.x, 0.0);
+
+  s.InternalViewActive = 1;
+  EXPECT_EQ(StoreViewPreset(Module().features, 1), 1);
+  EXPECT_EQ(ViewPresetSlot(1)->kind, 0);
+  EXPECT_EQ(ViewPresetSlot(1)->position.z, 3.0);
+  EXPECT_EQ(ViewPresetSlot(1)->direction.y, 5.0);
+  EXPECT_EQ(ViewPresetSlot(1)->zoom, 1.5);
+
+  s.ExternalPilotView = 1;
+  EXPECT_EQ(StoreViewPreset(Module().features, 2), 1);
+  EXPECT_EQ(ViewPresetSlot(2)->kind, 1);
+  EXPECT_EQ(ViewPresetSlot(2)->position.y, -122.3);
+  EXPECT_EQ(ViewPresetSlot(2)->direction.y, 90.0);
+  EXPECT_EQ(ViewPresetSlot(2)->zoom, 2.0);
+}
+
+TEST(ViewPresets, RecallOfACockpitViewJumpsOrStartsATransition) {
+  for (int smooth = 0; smooth < 2; ++smooth) {
+    SCOPED_TRACE(smooth ? "smooth" : "jump");
+    ModuleSession session;
+    Settings& s = Module().settings;
+    ViewEngine& e = Module().engine;
+    s.InternalViewActive = 1;
+    s.ExternalPilotView = 1;
+    s.SmoothView = smooth;
+    *ViewPresetSlot(6) = {0, {1.0, 2.0, 3.0}, {10.0, 20.0, 0.0}, 2.0};
+    EXPECT_EQ(RecallViewPreset(Module().features, 6), 1);
+    EXPECT_EQ(s.ExternalPilotView, 0);
+    EXPECT_EQ(e.cockpit.eyeTarget.y, 2.0);
+    EXPECT_EQ(e.cockpit.lookTarget.y, 20.0);
+    EXPECT_EQ(e.cockpit.zoomTarget, 2.0);
+    if (smooth) {
+      // The transition covers the distance from where the view is.
+      EXPECT_EQ(e.cockpit.eye.y, 0.0);
+      EXPECT_EQ(e.cockpit.eyeRate.y, 2.0);
+      EXPECT_EQ(e.cockpit.zoomRate, 2.0);
+    } else {
+      EXPECT_EQ(e.cockpit.eye.y, 2.0);
+      EXPECT_EQ(e.cockpit.look.y, 20.0);
+      EXPECT_EQ(e.cockpit.zoom, 2.0);
+    }
+  }
+}
+
+TEST(ViewPresets, RecallOfAWalkerViewStartsTheWalkingPilotThere) {
+  ModuleSession session;
+  Settings& s = Module().settings;
+  ViewEngine& e = Module().engine;
+  s.InternalViewActive = 1;
+  *ViewPresetSlot(0) = {1, {47.5, -122.3, 100.0}, {0.0, 270.0, 0.0}, 1.25};
+  EXPECT_EQ(RecallViewPreset(Module().features, 0), 1);
+  EXPECT_EQ(s.ExternalPilotView, 1);
+  EXPECT_EQ(e.walker.keepWalkerPosition, 1);
+  EXPECT_EQ(e.walker.walkerPosition.x, 47.5);
+  EXPECT_EQ(e.walker.walkerBody.y, 270.0);
+  EXPECT_EQ(e.walker.walkerZoom, 1.25);
+}
+
+TEST(ViewPresets, RecallChangesNothingForEmptySlotsOtherKindsOrWhenOff) {
+  struct Case {
+    const char* name;
+    int internal;
+    ViewPreset slot;
+    int result;
+  };
+  const Case cases[] = {
+      {"an empty slot still counts as handled", 1, {0, {0.0, 0.0, 0.0}, {10.0, 10.0, 0.0}, 3.0}, 1},
+      {"kind 2 is never recalled", 1, {2, {1.0, 1.0, 1.0}, {10.0, 10.0, 0.0}, 3.0}, 1},
+      {"internal view functions off", 0, {0, {1.0, 1.0, 1.0}, {10.0, 10.0, 0.0}, 3.0}, 0},
+  };
+  for (const Case& c : cases) {
+    ModuleSession session;
+    Module().settings.InternalViewActive = c.internal;
+    *ViewPresetSlot(5) = c.slot;
+    EXPECT_EQ(RecallViewPreset(Module().features, 5), c.result) << c.name;
+    EXPECT_EQ(Module().engine.cockpit.lookTarget.y, 0.0) << c.name;
+    EXPECT_EQ(Module().engine.cockpit.zoomTarget, 0.0) << c.name;
+    EXPECT_EQ(Module().settings.ExternalPilotView, 0) << c.name;
+  }
+}
+
+TEST(ViewPresetDialogs, OpenInTheRootFolderThenInTheFolderLastChosen) {
+  ModuleSession session;
+  std::snprintf(Module().hostRootDir, sizeof Module().hostRootDir, "%s", "C:\\FS9");
+  Module().hostMainWindow = 77;
+  *ViewPresetSlot(3) = {0, {1.0, 2.0, 3.0}, {0.0, 0.0, 0.0}, 1.0};
+
+  // Cancelled: nothing chosen, nothing changes.
+  EXPECT_EQ(LoadViewPresetsWithDialog(Module().features), 0);
+  EXPECT_EQ(SaveViewPresetsWithDialog(Module().features), 0);
+  // Chosen but unreadable: the folder is taken, the slots stay.
+  FakeSetPresetFileAnswer("C:\\Flights\\Views\\mine.vpf");
+  EXPECT_EQ(LoadViewPresetsWithDialog(Module().features), 1);
+  EXPECT_EQ(ViewPresetSlot(3)->position.y, 2.0);
+  EXPECT_STREQ(PresetDir(Module().features), "C:\\Flights\\Views");
+  EXPECT_EQ(SaveViewPresetsWithDialog(Module().features), 1);
+
+  const std::vector<std::string> expected = {"open 77 C:\\FS9", "save 77 C:\\FS9", "open 77 C:\\FS9",
+                                             "save 77 C:\\Flights\\Views"};
+  EXPECT_EQ(FakeDialogLog(), expected);
+  std::remove("C:\\Flights\\Views\\mine.vpf");
+}
+
+TEST(ViewPresetDialogs, SavedFileLoadsBackThroughTheDialogs) {
+  ModuleSession session;
+  const std::string path = TempPath("sv_dialog.vpf");
+  FakeSetPresetFileAnswer(path.c_str());
+  *ViewPresetSlot(8) = {1, {47.5, -122.25, 30.0}, {0.0, 45.0, 0.0}, 1.0};
+  ASSERT_EQ(SaveViewPresetsWithDialog(Module().features), 1);
+  ResetViewPresets();
+  ASSERT_EQ(LoadViewPresetsWithDialog(Module().features), 1);
+  EXPECT_EQ(ViewPresetSlot(8)->kind, 1);
+  EXPECT_EQ(ViewPresetSlot(8)->position.y, -122.25);
+  EXPECT_EQ(ViewPresetSlot(8)->direction.y, 45.0);
+  std::remove(path.c_str());
+}
