@@ -12,6 +12,7 @@ cmake -S "$root/tests/fuzz" -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/de
 cmake --build "$out" -j 8 >/dev/null
 run() {
   local fuzzer=$1 seeds=$2 maxLen=$3
+  shift 3
   mkdir -p "$out/corpus-$fuzzer"
   (cd "$out" && "./$fuzzer" -max_total_time="$seconds" -max_len="$maxLen" -print_final_stats=1 "$@" \
      "$out/corpus-$fuzzer" "$root/tests/fuzz/$seeds" 2>&1 | tail -n 12)
