@@ -11,6 +11,7 @@
 #include "features/view_presets.h"
 #include "host/host_vars.h"
 #include "math/random.h"
+#include "sound/effect_sound_set.h"
 
 static ModuleState g_module;
 
@@ -33,6 +34,7 @@ void ResetModuleState() {
   ResetViewPresets();
   BindCommandHandler(m.features);
 
+  ResetEffectSounds(EffectSoundContext{&m.settings, m.hostRootDir, &m.hostMainWindow});
   ResetHostVars();
   ResetTrafficList();
   SetRandomState(1);
