@@ -7,8 +7,9 @@ export WINEPREFIX="$state/prefix" WINEDEBUG=${SV_WINEDEBUG:--all} WINEARCH=win32
 
 # DirectSound under Wine opens only when ALSA has a default device. The run
 # brings its own, never the user's sound card: a file device that records
-# what this program mixes into $SV_SOUND_CAPTURE (raw samples; removed at the
-# end), so that tests can tell sound from silence.
+# what this program mixes into $SV_SOUND_CAPTURE (raw samples; a file of
+# the run's own, removed at the end, unless the caller names one), so that
+# tests can tell sound from silence.
 alsa_conf="$state/asound.conf"
 if [ ! -f "$alsa_conf" ]; then
   mkdir -p "$state"
@@ -23,11 +24,15 @@ ALSA
   mv -f "$alsa_conf.$$" "$alsa_conf"
 fi
 export ALSA_CONFIG_PATH="$alsa_conf"
-mkdir -p "$state/sound"
-export SV_SOUND_CAPTURE="$state/sound/capture-$$.raw"
+own_capture=""
+if [ -z "${SV_SOUND_CAPTURE:-}" ]; then
+  mkdir -p "$state/sound"
+  own_capture="$state/sound/capture-$$.raw"
+  export SV_SOUND_CAPTURE="$own_capture"
+fi
 
 out=$(mktemp)
-trap 'rm -f "$out" "$SV_SOUND_CAPTURE"' EXIT
+trap 'rm -f "$out" ${own_capture:+"$own_capture"}' EXIT
 wine "$@" 2>&1 | tee "$out"
 status=${PIPESTATUS[0]}
 # Wine's loader now and then dies of a signal while a process ends, most

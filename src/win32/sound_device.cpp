@@ -22,8 +22,8 @@ void ReleaseBuffers(IDirectSoundBuffer** buffers, DWORD count) {
 
 SoundClip::SoundClip(IDirectSoundBuffer* const* source, DWORD bytes, DWORD n, WaveReader* r, int* ok)
     : buffers(new (std::nothrow) IDirectSoundBuffer*[n]), bufferBytes(bytes), reader(r), count(n) {
-  *ok = buffers != nullptr;
-  if (buffers == nullptr) return;
+  *ok = buffers != nullptr && count > 0;
+  if (!*ok) return;
   for (DWORD i = 0; i < count; ++i) buffers[i] = source[i];
   FillBuffer(buffers[0]);
   for (DWORD i = 0; i < count; ++i) buffers[i]->SetCurrentPosition(0);

@@ -42,6 +42,10 @@ int32_t SoundOpenDevice(WindowHandle window, uint32_t cooperativeLevel, int chan
     delete d;
     return hr;
   }
+  // The device and its buffers live until the process ends, also when the
+  // host unloads the module: DirectSound's threads must not lose their code.
+  HMODULE pinned = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN, "dsound.dll", &pinned);
   *device = reinterpret_cast<SoundHandle>(d);
   return hr;
 }

@@ -132,7 +132,12 @@ StandinRun RunStandin(const std::string& scenario, const std::vector<ExtraFile>&
     ADD_FAILURE() << "cannot copy " << module;
     return run;
   }
-  for (const ExtraFile& f : files) WriteText(root + "\\" + f.name, f.text);
+  for (const ExtraFile& f : files) {
+    // An extra file may lie in a folder below the root.
+    std::string path = root + "\\" + f.name;
+    MakeDirs(path.substr(0, path.find_last_of('\\')));
+    WriteText(path, f.text);
+  }
   std::string scenarioPath = root + "\\scenario.txt";
   std::string recordPath = root + "\\record.txt";
   // Every run starts from an empty registry key: tests run in any order.
