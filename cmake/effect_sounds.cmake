@@ -38,3 +38,11 @@ if(TARGET sv_e2e_tests)
   target_compile_definitions(sv_e2e_tests PRIVATE SV_EFFECT_SOUND_DIR="${SV_EFFECT_SOUND_DIR}")
   add_dependencies(sv_e2e_tests effect_sounds)
 endif()
+
+# The wave reader's fallback to the executable's resources is tested on two
+# of the sounds built into the test program.
+enable_language(RC)
+configure_file(${CMAKE_SOURCE_DIR}/tests/win32/wave_resources.rc.in ${CMAKE_BINARY_DIR}/wave_resources.rc @ONLY)
+target_sources(sv_win32_tests PRIVATE ${CMAKE_BINARY_DIR}/wave_resources.rc)
+set_source_files_properties(${CMAKE_BINARY_DIR}/wave_resources.rc PROPERTIES OBJECT_DEPENDS
+  "${SV_EFFECT_SOUND_DIR}/Turbulence1.wav;${SV_EFFECT_SOUND_DIR}/Turbulence2.wav")

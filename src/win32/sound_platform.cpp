@@ -79,7 +79,8 @@ int32_t SoundCreateClip(SoundHandle device, const char* path, uint32_t creationF
                         uint32_t count, SoundHandle* clip) {
   *clip = 0;
   if (device == 0) return CO_E_NOTINITIALIZED;
-  GUID guid = algorithm == kSound3DAlgorithmNoVirtualization ? DS3DALG_NO_VIRTUALIZATION : DS3DALG_DEFAULT;
+  GUID guid = {};  // DS3DALG_DEFAULT
+  if (algorithm == kSound3DAlgorithmNoVirtualization) guid = DS3DALG_NO_VIRTUALIZATION;
   SoundClip* c = nullptr;
   HRESULT hr = DeviceOf(device)->CreateClip(&c, path, creationFlags, guid, count);
   if (SUCCEEDED(hr)) *clip = reinterpret_cast<SoundHandle>(c);

@@ -149,3 +149,21 @@ TEST(WaveReader, OpeningAgainForgetsTheEarlierFile) {
   EXPECT_EQ(r.Close(), S_OK);
   EXPECT_EQ(r.Close(), S_OK);
 }
+
+TEST(WaveReader, NameThatIsNoFileIsReadFromTheProgramsResources) {
+  // Built in from the generated Turbulence1.wav (type "WAVE") and
+  // Turbulence2.wav (type "WAV"): 0.45 s of 16-bit samples each.
+  for (const char* name : {"SV_TEST_KNOCK", "SV_TEST_KNOCK_WAV"}) {
+    WaveReader r;
+    ASSERT_EQ(r.Open(name), S_OK) << name;
+    EXPECT_NE(r.memoryImage, nullptr) << name;
+    ASSERT_NE(r.GetFormat(), nullptr) << name;
+    EXPECT_EQ(r.GetFormat()->nChannels, 1) << name;
+    EXPECT_EQ(r.GetSize(), 2u * 9923u) << name;
+    EXPECT_EQ(ReadAll(&r).size(), 2u * 9923u) << name;
+    EXPECT_EQ(r.Close(), S_OK);
+    EXPECT_EQ(r.memoryImage, nullptr);
+  }
+  WaveReader r;
+  EXPECT_EQ(r.Open("SV_NO_SUCH_SOUND"), E_FAIL);
+}
