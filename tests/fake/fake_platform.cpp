@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "sound/effect_sound_set.h"
+
 namespace {
 
 struct Region {
@@ -320,10 +322,8 @@ void FakeSoundSetFile(const std::string& path, uint16_t formatTag, uint16_t chan
 }
 
 void FakeSoundInstallFiles(const std::string& root) {
-  const char* names[] = {"Wind 4-9.wav",     "Wind 10-X.wav",       "Stress.wav",   "Walk.wav",
-                         "Run.wav",          "Crouch.wav",          "Ground Noise.wav", "Overspeed Noise.wav",
-                         "Screech1.wav",     "Screech2.wav",        "Turbulence1.wav",  "Turbulence2.wav"};
-  for (const char* n : names) FakeSoundSetFile(root + "\\Sightvantage\\Sound\\" + n, 1, 1);
+  for (int i = 1; i < kEffectSoundCount; ++i)
+    FakeSoundSetFile(root + "\\Sightvantage\\Sound\\" + EffectSoundFile(static_cast<EffectSoundId>(i)), 1, 1);
 }
 
 void FakeSoundRemoveFile(const std::string& path) { Sound().files.erase(path); }

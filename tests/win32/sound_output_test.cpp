@@ -18,10 +18,6 @@
 
 namespace {
 
-const char* const kNames[] = {"Wind 4-9.wav", "Wind 10-X.wav",   "Stress.wav",          "Walk.wav",
-                              "Run.wav",      "Crouch.wav",      "Ground Noise.wav",    "Overspeed Noise.wav",
-                              "Screech1.wav", "Screech2.wav",    "Turbulence1.wav",     "Turbulence2.wav"};
-
 std::string GeneratedSound(const char* name) { return WinePath(SV_EFFECT_SOUND_DIR) + "\\" + name; }
 
 HWND MakeWindow() {
@@ -67,14 +63,17 @@ void Pump(DWORD ms) {
 void CopyGeneratedSounds(const std::string& root) {
   CreateDirectoryA((root + "\\Sightvantage").c_str(), nullptr);
   CreateDirectoryA((root + "\\Sightvantage\\Sound").c_str(), nullptr);
-  for (const char* n : kNames)
+  for (int i = 1; i < kEffectSoundCount; ++i) {
+    const char* n = EffectSoundFile(static_cast<EffectSoundId>(i));
     ASSERT_TRUE(CopyFileA(GeneratedSound(n).c_str(), (root + "\\Sightvantage\\Sound\\" + n).c_str(), FALSE)) << n;
+  }
 }
 
 }  // namespace
 
 TEST(SoundOutput, GeneratedFilesAreMonoPcm) {
-  for (const char* n : kNames) {
+  for (int i = 1; i < kEffectSoundCount; ++i) {
+    const char* n = EffectSoundFile(static_cast<EffectSoundId>(i));
     SoundWaveFormat f;
     ASSERT_EQ(SoundReadWaveFormat(GeneratedSound(n).c_str(), &f), 1) << n;
     EXPECT_EQ(f.formatTag, 1) << n;

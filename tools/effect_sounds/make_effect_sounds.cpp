@@ -96,6 +96,17 @@ Signal CloseLoop(const Signal& x, int n, int fade) {
   return out;
 }
 
+// A loop of filtered noise: shape maps each white noise sample to the
+// sound's, with the filters' state carried along.
+template <typename Shape>
+Signal NoiseLoop(uint32_t seed, double seconds, double fadeSeconds, Shape shape) {
+  const int n = Samples(seconds), fade = Samples(fadeSeconds);
+  Noise noise(seed);
+  Signal x(n + fade);
+  for (int i = 0; i < n + fade; ++i) x[i] = shape(noise.Next());
+  return CloseLoop(x, n, fade);
+}
+
 // Adds an event into a loop of out.size() samples at start, wrapping round.
 void AddWrapped(Signal* out, const Signal& event, int start) {
   int n = static_cast<int>(out->size());
@@ -196,15 +207,9 @@ Signal Stress(uint32_t seed) {
 
 // Wheels on the runway: deep rumble with the thud of the slab joints.
 Signal GroundNoise(uint32_t seed) {
-  const int n = Samples(2.4), fade = Samples(0.4);
-  Noise noise(seed);
   Biquad low = Biquad::LowPass(180, 0.8), low2 = Biquad::LowPass(180, 0.8), tyre = Biquad::BandPass(900, 1.2);
-  Signal x(n + fade);
-  for (int i = 0; i < n + fade; ++i) {
-    double w = noise.Next();
-    x[i] = low2.Run(low.Run(w)) * 3.0 + 0.15 * tyre.Run(w);
-  }
-  Signal out = CloseLoop(x, n, fade);
+  Signal out = NoiseLoop(seed, 2.4, 0.4, [&](double w) { return low2.Run(low.Run(w)) * 3.0 + 0.15 * tyre.Run(w); });
+  const int n = static_cast<int>(out.size());
   for (int k = 0; k < 4; ++k) {
     Signal thud(Samples(0.18));
     for (size_t i = 0; i < thud.size(); ++i) {
@@ -219,15 +224,9 @@ Signal GroundNoise(uint32_t seed) {
 
 // Too fast: a broad roar with a fluttering edge.
 Signal OverspeedNoise(uint32_t seed) {
-  const int n = Samples(2.0), fade = Samples(0.4);
-  Noise noise(seed);
   Biquad roar = Biquad::BandPass(520, 0.6), edge = Biquad::BandPass(2600, 1.5), low = Biquad::LowPass(120, 0.7);
-  Signal x(n + fade);
-  for (int i = 0; i < n + fade; ++i) {
-    double w = noise.Next();
-    x[i] = roar.Run(w) + 0.35 * edge.Run(w) + 1.2 * low.Run(w);
-  }
-  Signal out = CloseLoop(x, n, fade);
+  Signal out = NoiseLoop(seed, 2.0, 0.4, [&](double w) { return roar.Run(w) + 0.35 * edge.Run(w) + 1.2 * low.Run(w); });
+  const int n = static_cast<int>(out.size());
   for (int i = 0; i < n; ++i) {
     double p = 2 * kPi * i / n;
     out[i] *= 0.8 + 0.2 * std::sin(p * 22) * (0.6 + 0.4 * std::sin(p * 3));
