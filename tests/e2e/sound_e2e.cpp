@@ -1,5 +1,5 @@
 // Effect sounds of the real module in the stand-in, with the module's own
-// sound files below the root folder. DirectSound mixes into the run's ALSA
+// sound files below the root folder (RunStandin puts them there). DirectSound mixes into the run's ALSA
 // file device (scripts/wine-run.sh): non-zero bytes there are sound.
 #include <windows.h>
 
@@ -11,12 +11,9 @@
 
 #include "e2e/standin_run.h"
 #include "support/wine_path.h"
+#include "win32/wave_test_files.h"
 
 namespace {
-
-const char* const kNames[] = {"Wind 4-9.wav", "Wind 10-X.wav",   "Stress.wav",          "Walk.wav",
-                              "Run.wav",      "Crouch.wav",      "Ground Noise.wav",    "Overspeed Noise.wav",
-                              "Screech1.wav", "Screech2.wav",    "Turbulence1.wav",     "Turbulence2.wav"};
 
 std::string ReadBytes(const std::string& path) {
   std::string s;
@@ -27,14 +24,6 @@ std::string ReadBytes(const std::string& path) {
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
   std::fclose(f);
   return s;
-}
-
-// The generated sounds where the module looks for them.
-std::vector<ExtraFile> SoundFiles() {
-  std::vector<ExtraFile> files;
-  for (const char* n : kNames)
-    files.push_back({std::string("Sightvantage\\Sound\\") + n, ReadBytes(WinePath(SV_EFFECT_SOUND_DIR) + "\\" + n)});
-  return files;
 }
 
 std::string CapturePath() {
@@ -51,12 +40,12 @@ struct Heard {
 };
 
 // Runs the scenario with a fresh capture file and reads what was mixed.
-Heard RunAndListen(const std::string& scenario, StandinRun* out) {
+Heard RunAndListen(const std::string& scenario, StandinRun* out, const std::vector<ExtraFile>& files = {}) {
   std::string capture = CapturePath();
   EXPECT_FALSE(capture.empty()) << "run through scripts/wine-run.sh";
   if (!DeleteFileA(capture.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
     ADD_FAILURE() << "cannot remove " << capture << " error " << GetLastError();
-  *out = RunStandin(scenario, SoundFiles());
+  *out = RunStandin(scenario, files);
   std::string bytes = ReadBytes(capture);
   Heard h;
   h.opened = !bytes.empty();
@@ -118,4 +107,38 @@ TEST(SoundE2e, GroundNoiseOnTheTakeOffRollFallsSilentWithSoundOff) {
   Heard quiet = RunAndListen(std::string(kStart) + "var 60 1\nvar 551 100\n" + kLater + "unload\n", &run);
   ASSERT_TRUE(run.Ended()) << run.Dump();
   EXPECT_EQ(quiet.sound, 0) << "bytes " << quiet.total;
+}
+
+TEST(SoundE2e, UnusableSoundFilesLeaveTheOthersPlaying) {
+  std::string fmt = WaveChunk("fmt ", FormatFixed(1, 1, 22050, 16));
+  const std::vector<ExtraFile> bad = {
+      {"Sightvantage\\Sound\\Walk.wav", PcmWave(2, 16, std::string(8000, '\x20'))},
+      {"Sightvantage\\Sound\\Stress.wav", ""},
+      {"Sightvantage\\Sound\\Run.wav",
+       RiffFile("WAVE", WaveChunk("fmt ", FormatFixed(2, 1, 22050, 4) + Le16(0)) + WaveChunk("data", "abcd"))},
+      {"Sightvantage\\Sound\\Ground Noise.wav", RiffFile("WAVE", fmt + WaveChunk("data", "abcdefgh", 90000))},
+      {"Sightvantage\\Sound\\Screech1.wav", RiffFile("WAVE", fmt + WaveChunk("JUNK", "ab", 0x7FFFFF00))},
+  };
+  StandinRun run;
+  Heard h = RunAndListen(std::string(kStart) + "var 343 7\nview show spot\n" + kLater + "unload\n", &run, bad);
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(run.Count("messagebox"), 0) << run.Dump();
+  EXPECT_EQ(run.Count("crash"), 0) << run.Dump();
+  EXPECT_GT(h.sound, 1000) << "bytes " << h.total;
+}
+
+TEST(SoundE2e, WithoutSoundFolderTheSimulatorRunsOnInSilence) {
+  // The module in a simulator folder of its own below the run's root, where
+  // there is no Sightvantage\Sound.
+  std::string module = ReadBytes(WinePath(SV_E2E_MODULE));
+  ASSERT_FALSE(module.empty());
+  StandinRun run;
+  Heard h = RunAndListen(
+      "option module-file Bare\\Modules\\Sightvantage2004.dll\n" + std::string(kStart) + "var 343 7\nview show spot\n" +
+          kLater + "command 30729 post\nframes 10 dt 0.1\ncommand 30729 post\nframes 10 dt 0.1\nunload\n",
+      &run, {{"Bare\\Modules\\Sightvantage2004.dll", module}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_TRUE(run.Has("load ok")) << run.Dump();
+  EXPECT_EQ(run.Count("messagebox"), 0) << run.Dump();
+  EXPECT_EQ(h.sound, 0) << "bytes " << h.total;
 }
