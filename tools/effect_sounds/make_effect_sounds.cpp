@@ -224,8 +224,9 @@ Signal GroundNoise(uint32_t seed) {
 
 // Too fast: a broad roar with a fluttering edge.
 Signal OverspeedNoise(uint32_t seed) {
-  Biquad roar = Biquad::BandPass(520, 0.6), edge = Biquad::BandPass(2600, 1.5), low = Biquad::LowPass(120, 0.7);
-  Signal out = NoiseLoop(seed, 2.0, 0.4, [&](double w) { return roar.Run(w) + 0.35 * edge.Run(w) + 1.2 * low.Run(w); });
+  Biquad roar = Biquad::BandPass(520, 0.6), edge = Biquad::BandPass(1800, 1.5), low = Biquad::LowPass(120, 0.7);
+  Signal out =
+      NoiseLoop(seed, 2.0, 0.4, [&](double w) { return roar.Run(w) + 0.18 * edge.Run(w) + 1.2 * low.Run(w); });
   const int n = static_cast<int>(out.size());
   for (int i = 0; i < n; ++i) {
     double p = 2 * kPi * i / n;
@@ -339,7 +340,7 @@ int main(int argc, char** argv) {
   };
   const Sound sounds[] = {
       {"Wind 4-9.wav", Wind(11, 4.0, 650, 250, 1.6, 0.45, 0.05)},
-      {"Wind 10-X.wav", Wind(12, 4.0, 1100, 500, 0.9, 0.6, 0.25)},
+      {"Wind 10-X.wav", Wind(12, 4.0, 1000, 450, 0.9, 0.6, 0.12)},
       {"Stress.wav", Stress(13)},
       {"Walk.wav", Steps(14, 1.1, 2, 1.0, 0.8)},
       {"Run.wav", Steps(15, 0.64, 2, 1.3, 1.2)},
