@@ -13,7 +13,8 @@ const LONG kFormatFixedBytes = 16;
 
 }  // namespace
 
-WaveReader::WaveReader() : format(nullptr), file(nullptr), riffChunk(), dataChunk(), dataSize(0), memoryImage(nullptr) {}
+WaveReader::WaveReader()
+    : format(nullptr), file(nullptr), riffChunk(), dataChunk(), dataSize(0), memoryImage(nullptr) {}
 
 WaveReader::~WaveReader() {
   Close();

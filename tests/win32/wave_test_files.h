@@ -10,7 +10,9 @@
 #include <string>
 
 inline std::string Le16(uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-inline std::string Le32(uint32_t v) { return Le16(static_cast<uint16_t>(v & 0xFFFF)) + Le16(static_cast<uint16_t>(v >> 16)); }
+inline std::string Le32(uint32_t v) {
+  return Le16(static_cast<uint16_t>(v & 0xFFFF)) + Le16(static_cast<uint16_t>(v >> 16));
+}
 
 // A chunk with its real size, or a declared one that differs from the body.
 inline std::string WaveChunk(const char* id, const std::string& body, int64_t declared = -1) {
