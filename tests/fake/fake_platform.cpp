@@ -304,7 +304,11 @@ FakeSoundClip* ClipAt(SoundHandle handle, SoundHandle base) {
   return &Sound().clips[handle - base];
 }
 
-void Log(const std::string& line) { Sound().log.push_back(line); }
+// Bounded: benchmarks run the sound step for millions of frames.
+const size_t kFakeSoundLogLimit = 100000;
+void Log(const std::string& line) {
+  if (Sound().log.size() < kFakeSoundLogLimit) Sound().log.push_back(line);
+}
 
 }  // namespace
 

@@ -70,7 +70,7 @@ void FakeSetPresetFileAnswer(const char* path);
 // "open <window> <level> <channels> <rate> <bits>", "listener", "commit",
 // "format <path>", "create <file> <flags> <algorithm> <count>",
 // "play <file> <flags>", "stop <file>", "reset <file>", "3d <file> <apply>"
-// (<file> is the last component of the clip's path).
+// (<file> is the last component of the clip's path); the first 100000 calls.
 struct FakeSoundClip {
   std::string path;
   int playing = 0;
