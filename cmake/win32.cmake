@@ -7,7 +7,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${SV_W
 
 file(GLOB SV_WIN32_SOURCES CONFIGURE_DEPENDS src/win32/*.cpp)
 list(REMOVE_ITEM SV_WIN32_SOURCES ${CMAKE_SOURCE_DIR}/src/win32/module_entry.cpp)
-set(SV_WIN32_LIBS user32 gdi32 advapi32 winmm comctl32 comdlg32 ole32 dinput8 dxguid)
+set(SV_WIN32_LIBS user32 gdi32 advapi32 winmm comctl32 comdlg32 ole32 dinput8 dsound dxguid)
 
 add_library(sv_win32 OBJECT ${SV_WIN32_SOURCES})
 target_link_libraries(sv_win32 PUBLIC sv_project)
@@ -94,3 +94,6 @@ add_test(NAME dll.ExportsAndImports
 if(EXISTS ${CMAKE_SOURCE_DIR}/standin/CMakeLists.txt)
   add_subdirectory(standin)
 endif()
+
+# The module's own effect sounds.
+include(cmake/effect_sounds.cmake)

@@ -22,6 +22,8 @@ run=$build/standin-run
 rm -rf "$run"
 mkdir -p "$run/Modules"
 cp "$module" "$run/Modules/"
+# The effect sounds where the module looks for them, as in a real install.
+[ -d "$build/Sightvantage" ] && cp -r "$build/Sightvantage" "$run/"
 
 "$root/scripts/wine-env.sh" start "$state" >/dev/null || exit 1
 timeout 120 "$root/scripts/wine-run.sh" "$state" "$standin" \

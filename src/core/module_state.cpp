@@ -13,6 +13,7 @@
 #include "input/joysticks.h"
 #include "input/key_bindings.h"
 #include "math/random.h"
+#include "sound/effect_sound_set.h"
 
 static ModuleState g_module;
 
@@ -36,6 +37,7 @@ void ResetModuleState() {
   ResetViewPresets();
   BindCommandHandler(m.features);
 
+  ResetEffectSounds(EffectSoundContext{&m.settings, m.hostRootDir, &m.hostMainWindow});
   ResetHostVars();
   ResetTrafficList();
   ResetKeyBindings();

@@ -1,5 +1,77 @@
-// The set of effect sounds.
+// The set of effect sounds: one sound device, its 3D listener and a fixed
+// table of slots, each holding one clip loaded from the module's sound folder.
+// Loudness is the distance of the slot's buffer straight ahead of the
+// listener, which grows as the slot's Level falls.
 #pragma once
+#include "host/platform.h"
 
-// Makes every sound audible or silent; looping slots keep their marks.
+struct Settings;
+
+enum class EffectSoundId : int {
+  None,
+  WindLow,
+  WindHigh,
+  Stress,
+  Walk,
+  Run,
+  Crouch,
+  GroundNoise,
+  OverspeedNoise,
+  Screech1,
+  Screech2,
+  Turbulence1,
+  Turbulence2,
+};
+const int kEffectSoundCount = 13;
+
+struct EffectSound {
+  int loaded;      // the clip has been created and set up
+  int playState;   // 0 not started or stopped, 1 started once, 2 started looping
+  int loopActive;  // a looping start is in effect
+  double Level;    // 0..1; 1.0 after loading
+  SoundHandle clip;
+  SoundHandle buffer3D;  // 0 when the buffer offers no 3D interface
+  Sound3DParams params3D;
+  // A one-shot sound that was still sounding when the sound was switched
+  // off; only such a one is played again when it is switched back on.
+  int interruptedOnce;
+};
+
+// What the set reads of the module: the settings (SoundOn), the simulator's
+// folder and main window. The pointers stay valid for the module's life.
+struct EffectSoundContext {
+  const Settings* settings;
+  const char* hostRootDir;
+  const WindowHandle* mainWindow;
+};
+
+// Forgets the set (device, listener, slots) and binds it to the module.
+void ResetEffectSounds(const EffectSoundContext& context);
+
+// The file of a slot ("" for slot 0 and out of range).
+const char* EffectSoundFile(EffectSoundId slot);
+
+// First in every sound step: creates the set on its first call (a failed
+// device creation is tried again at most once a second), then applies every
+// slot's Level and commits the listener. Always 1.
+int UpdateEffectSounds();
+// Loads one file into a slot; 1 if loaded.
+int LoadEffectSound(EffectSoundId slot, const char* fileName);
+// 0 when the slot has no loaded clip, else 1. While SoundOn is 0 they only
+// mark the slot and touch no buffer.
+int StartEffectSound(EffectSoundId slot, int loop);
+int StopEffectSound(EffectSoundId slot);
+// After SoundOn has changed: stop the started slots, or play them again.
+int SilenceEffectSounds();
+int ResumeEffectSounds();
+// The menu's "Sound on": resumes when on, silences when off.
 void SwitchEffectSounds(int on);
+
+// The slot's record (null out of range), for the triggers and tests.
+EffectSound* EffectSoundSlot(EffectSoundId slot);
+// 1 once the device exists; the listener handle or 0.
+int EffectSoundDeviceOpen();
+SoundHandle EffectSoundListener();
+
+// Distance ahead of the listener for a level: 2.2 - 2 x level.
+double EffectSoundDistance(double level);

@@ -36,6 +36,17 @@ void MakeDirs(const std::string& dir) {
     if (i == dir.size() || dir[i] == '\\') CreateDirectoryA(dir.substr(0, i).c_str(), nullptr);
 }
 
+void CopyFiles(const std::string& from, const char* pattern, const std::string& to) {
+  MakeDirs(to);
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((from + "\\" + pattern).c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    CopyFileA((from + "\\" + found.cFileName).c_str(), (to + "\\" + found.cFileName).c_str(), FALSE);
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+}
+
 bool WriteText(const std::string& path, const std::string& text) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
@@ -132,7 +143,17 @@ StandinRun RunStandin(const std::string& scenario, const std::vector<ExtraFile>&
     ADD_FAILURE() << "cannot copy " << module;
     return run;
   }
-  for (const ExtraFile& f : files) WriteText(root + "\\" + f.name, f.text);
+#ifdef SV_EFFECT_SOUND_DIR
+  // The module's own effect sounds where it looks for them, as in an
+  // installed simulator (an extra file may replace one).
+  CopyFiles(WinePath(SV_EFFECT_SOUND_DIR), "*.wav", root + "\\Sightvantage\\Sound");
+#endif
+  for (const ExtraFile& f : files) {
+    // An extra file may lie in a folder below the root.
+    std::string path = root + "\\" + f.name;
+    MakeDirs(path.substr(0, path.find_last_of('\\')));
+    WriteText(path, f.text);
+  }
   std::string scenarioPath = root + "\\scenario.txt";
   std::string recordPath = root + "\\record.txt";
   // Every run starts from an empty registry key: tests run in any order.

@@ -130,6 +130,8 @@ Vec3 OffsetOf(const GeoPoint& p, const GeoPoint& origin) {
 
 void SetUpHeaviestFrame(int traffic) {
   FakeReset();
+  // The fake's own log would allocate; the module must not.
+  FakeSoundKeepLog(0);
   ImportTable[1] = 0;
   ResetModuleState();
   InstallFakePanel();

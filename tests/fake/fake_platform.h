@@ -92,3 +92,39 @@ struct FakeJoystick {
 void FakeSetJoysticks(int attached, int32_t openResult = 0);
 FakeJoystick* FakeJoystickDevice(int slot);
 int FakeJoysticksOpen();
+
+
+// Effect sound output. Files exist only when told (by full path); the device
+// opens unless told to fail. Every call is logged in order:
+// "open <window> <level> <channels> <rate> <bits>", "listener", "commit",
+// "format <path>", "create <file> <flags> <algorithm> <count>",
+// "play <file> <flags>", "stop <file>", "reset <file>", "3d <file> <apply>"
+// (<file> is the last component of the clip's path); the first 100000 calls.
+struct FakeSoundClip {
+  std::string path;
+  int playing = 0;
+  int looping = 0;
+  int atStart = 1;  // rewound (creation or reset) and not played since
+  int plays = 0;    // Play calls that started a stopped clip
+  Sound3DParams params{};
+  int has3D = 1;
+};
+void FakeSoundSetFile(const std::string& path, uint16_t formatTag, uint16_t channels);
+// The twelve effect files, mono PCM, under root\Sightvantage\Sound.
+void FakeSoundInstallFiles(const std::string& root);
+void FakeSoundRemoveFile(const std::string& path);
+void FakeSoundFailOpen(int32_t result);  // 0: opens again
+void FakeSoundHaveListener(int have);
+// The result creating a clip of this file gives (kSoundNoVirtualization,
+// a failure); the clip is made whenever the result is a success.
+void FakeSoundSetCreateResult(const std::string& fileName, int32_t result);
+void FakeSoundSetNo3D(const std::string& fileName);
+// A one-shot that has played to its end.
+void FakeSoundFinish(const std::string& fileName);
+// The clip of a file (last path component), or null when none was made.
+const FakeSoundClip* FakeSoundClipOf(const std::string& fileName);
+int FakeSoundOpenCount();
+const std::vector<std::string>& FakeSoundLog();
+void FakeSoundClearLog();
+// Off: nothing is logged (scenes that count allocations or run for long).
+void FakeSoundKeepLog(int keep);

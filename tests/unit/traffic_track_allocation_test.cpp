@@ -48,8 +48,9 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 TEST(TrafficTrackFrames, HeaviestFramesAllocateNothing) {
   SetUpHeaviestFrame(512);
   uint32_t ms = 2000;
-  // The fake host fills its own tables in the first frames.
-  for (int i = 0; i < 50; ++i) RunHeaviestFrame(ms += 16);
+  // The fake host fills its own tables in the first frames, and the sound
+  // device is made once, at the first sound step after 5 s.
+  for (int i = 0; i < 300; ++i) RunHeaviestFrame(ms += 16);
   ASSERT_NE(Module().engine.cockpit.look.y, 0.0);  // the traffic view did turn the head
 
   // The count sees allocations at all.

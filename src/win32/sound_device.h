@@ -1,0 +1,64 @@
+// The sound output layer over DirectSound 8: one device with its 3D
+// listener, and clips that each hold one wave file in one or more secondary
+// buffers. DirectSound's result codes are passed through unchanged.
+#pragma once
+#include <windows.h>
+#include <mmsystem.h>
+#include <dsound.h>
+
+#include "win32/wave_reader.h"
+
+// How a device object comes to be: DirectSoundCreate8, or a test's own.
+typedef HRESULT(WINAPI* DirectSoundFactory)(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer);
+
+// A lost buffer is tried this many times, 10 ms apart (no wait after the
+// last): at most 20 ms on the host's window thread before giving up until
+// the next play.
+const int kRestoreAttempts = 3;
+const DWORD kRestoreWaitMs = 10;
+
+struct SoundClip {
+  IDirectSoundBuffer** buffers;  // owned; 1..count-1 are duplicates of 0
+  DWORD bufferBytes;             // of each buffer: the wave file's data size
+  WaveReader* reader;            // owned, kept open to refill a lost buffer
+  DWORD count;
+
+  // Takes over the reader and copies the buffer pointers; fills buffer 0
+  // from the file and rewinds all. *ok is 0 when no array could be made.
+  SoundClip(IDirectSoundBuffer* const* source, DWORD bufferBytes, DWORD count, WaveReader* reader, int* ok);
+  virtual ~SoundClip();
+  SoundClip(const SoundClip&) = delete;
+  SoundClip& operator=(const SoundClip&) = delete;
+
+  // flags 0 plays once, DSBPLAY_LOOPING loops. A buffer that is already
+  // playing goes on where it is.
+  HRESULT Play(DWORD priority, DWORD flags);
+  HRESULT Stop();
+  HRESULT Reset();
+  HRESULT Get3DBuffer(DWORD index, IDirectSound3DBuffer** out);
+  int IsPlaying();
+
+  HRESULT FillBuffer(IDirectSoundBuffer* buffer);
+  // restored (may be null) is set when the buffer had been lost and is back.
+  HRESULT RestoreBuffer(IDirectSoundBuffer* buffer, BOOL* restored);
+  IDirectSoundBuffer* ChooseBuffer();
+};
+
+struct SoundDevice {
+  IDirectSound8* device;  // null until Initialize succeeds
+  DirectSoundFactory factory;
+
+  SoundDevice();
+  ~SoundDevice();
+  SoundDevice(const SoundDevice&) = delete;
+  SoundDevice& operator=(const SoundDevice&) = delete;
+
+  // A refused primary format does not fail the initialisation.
+  HRESULT Initialize(HWND window, DWORD cooperativeLevel, DWORD channels, DWORD samplesPerSecond,
+                     DWORD bitsPerSample);
+  HRESULT SetPrimaryFormat(DWORD channels, DWORD samplesPerSecond, DWORD bitsPerSample);
+  HRESULT GetListener(IDirectSound3DListener** out);
+  // Returns DS_NO_VIRTUALIZATION instead of 0 when DirectSound reports it.
+  HRESULT CreateClip(SoundClip** out, const char* fileName, DWORD creationFlags, GUID algorithm, DWORD count);
+  void Release();
+};
