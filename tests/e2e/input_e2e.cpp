@@ -105,3 +105,28 @@ TEST(InputE2e, AKeyFileOfNoiseDoesNotHurtTheHost) {
   EXPECT_EQ(0, run.Count("crash")) << run.Dump();
   EXPECT_EQ(0, run.Count("wndproc child WM_KEYDOWN 70")) << run.Dump();
 }
+
+// One event end to end: Shift+F, bound to ToggleFlyBy, reaches the module's
+// command handler through the engine; the key never reaches the host.
+TEST(InputE2e, ShiftFBoundToToggleFlyBySwitchesTheFlyByOnAndTheApproachViewOff) {
+  StandinRun run = RunStandin(
+      "option record-tower off\n"
+      "registry-clear\n"
+      "registry-set FlyByActive 0\n"
+      "registry-set ApproachActive 1\n"
+      "load\n"
+      "frames 25 dt 0.1\n"
+      "modifiers shift\n"
+      "key down F\n"
+      "key up F\n"
+      "modifiers none\n"
+      "frames 1 dt 0.1\n"
+      "unload\n",
+      {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\n\r\n"}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(0, run.Count("wndproc child WM_KEYDOWN 70")) << run.Dump();
+  EXPECT_EQ(0, run.Count("wndproc child WM_KEYUP 70")) << run.Dump();
+  std::map<std::string, std::string> registry = Registry(run);
+  EXPECT_EQ("1", registry["FlyByActive"]) << run.Dump();
+  EXPECT_EQ("0", registry["ApproachActive"]) << run.Dump();
+}
