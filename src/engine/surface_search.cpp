@@ -40,40 +40,80 @@ const double kEpsilon = 1e-10;
 // Slack of the cheap rejection, metres: far above the rounding of the exact
 // computation (well below a millimetre at these distances).
 const double kRejectMargin = 1.0;
+const double kInversePi = 1.0 / kPi;
+const double kSqrt2 = 1.4142135623730951;
+
+// Host memory known to be readable: [lo, hi).
+struct ReadableRange {
+  uint64_t lo, hi;
+};
 
 // The bounds of one object's trace and the reads already known to be safe.
 struct TraceContext {
   const SurfaceProbe* probe;
   SurfaceProbe* out;
   uint64_t lo, hi;              // the window reads must stay in
-  uint64_t readableLo, readableHi;  // last range probed readable
+  ReadableRange readable;       // last range probed readable
+  uint64_t chunkLo, chunkHi;        // what chunk holds
+  uint8_t chunk[256];
   int32_t work;                 // what this object may still do
   int32_t* searchWork;          // what the search may still do
   int vertical;                 // the probe is the walker's vertical ray
   double probeCosLatitude;      // cos of the probe's latitude
 };
 
+// Makes sure [address, end) is readable, probing as little as it can.
+// Readability is a property of whole pages: probing the pages once spares a
+// probe per record and per object. Memory readable only in part of a page
+// (the tests' fake) is probed exactly. Nothing is unmapped during a search
+// (it runs on the host's window thread), so the range stays valid for it.
+int EnsureReadable(ReadableRange& r, uint64_t address, uint64_t end) {
+  if (address >= r.lo && end <= r.hi) return 1;
+  const uint64_t pageLo = address & ~static_cast<uint64_t>(kPage - 1);
+  const uint64_t pageHi = (end + kPage - 1) & ~static_cast<uint64_t>(kPage - 1);
+  if (pageHi <= 0x100000000ull &&
+      HostIsReadable(static_cast<HostAddress>(pageLo), static_cast<uint32_t>(pageHi - pageLo))) {
+    r.lo = pageLo;
+    r.hi = pageHi;
+    return 1;
+  }
+  if (end <= 0x100000000ull && HostIsReadable(static_cast<HostAddress>(address), static_cast<uint32_t>(end - address))) {
+    r.lo = address;
+    r.hi = end;
+    return 1;
+  }
+  return 0;
+}
+
 // Copies size bytes at address when they lie in the window and are readable.
 int ReadCode(TraceContext& c, uint64_t address, void* out, uint32_t size) {
   const uint64_t end = address + size;
-  if (address < c.lo || end > c.hi) return 0;
-  if (address < c.readableLo || end > c.readableHi) {
-    // Readability is a property of whole pages: probing the pages once
-    // spares a probe per record. Memory readable only in part of a page (the
-    // tests' fake) is probed exactly.
-    const uint64_t pageLo = address & ~static_cast<uint64_t>(kPage - 1);
-    const uint64_t pageHi = (end + kPage - 1) & ~static_cast<uint64_t>(kPage - 1);
-    if (pageHi <= 0x100000000ull && HostIsReadable(static_cast<HostAddress>(pageLo), static_cast<uint32_t>(pageHi - pageLo))) {
-      c.readableLo = pageLo;
-      c.readableHi = pageHi;
-    } else if (HostIsReadable(static_cast<HostAddress>(address), size)) {
-      c.readableLo = address;
-      c.readableHi = end;
-    } else {
-      return 0;
-    }
-  }
+  if (address < c.lo || end > c.hi || !EnsureReadable(c.readable, address, end)) return 0;
   return HostRead(static_cast<HostAddress>(address), out, size);
+}
+
+// Reads the chunk from address on: as much of it as is readable and in the window.
+int RefillChunk(TraceContext& c, uint64_t address, uint32_t size) {
+  c.chunkLo = c.chunkHi = 0;
+  const uint64_t end = address + size;
+  if (address < c.lo || end > c.hi || !EnsureReadable(c.readable, address, end)) return 0;
+  uint64_t chunkEnd = address + sizeof c.chunk;
+  if (chunkEnd > c.readable.hi) chunkEnd = c.readable.hi;
+  if (chunkEnd > c.hi) chunkEnd = c.hi;
+  if (!HostRead(static_cast<HostAddress>(address), c.chunk, static_cast<uint32_t>(chunkEnd - address))) return 0;
+  c.chunkLo = address;
+  c.chunkHi = chunkEnd;
+  return 1;
+}
+
+// The size bytes of code at address (at most the chunk's size), valid until
+// the next read, or null when they are outside the window or unreadable.
+// Records are a few bytes each: they are served from a chunk read ahead.
+const uint8_t* CodeAt(TraceContext& c, uint64_t address, uint32_t size) {
+  if (address < c.chunkLo || address + size > c.chunkHi) {
+    if (!RefillChunk(c, address, size)) return nullptr;
+  }
+  return c.chunk + (address - c.chunkLo);
 }
 
 int Spend(TraceContext& c, int32_t units) {
@@ -105,7 +145,7 @@ struct LazyOffset {
   int pending;
   Vec3 geo;
   Vec3 add;
-  double horizontalFloor;  // lower bound of the reference's horizontal distance; 0: none known
+  double horizontalFloor2;  // lower bound of the reference's squared horizontal distance; 0: none known
 };
 
 LazyOffset KnownOffset(const Vec3& v) {
@@ -125,13 +165,13 @@ const Vec3& Resolve(LazyOffset& o, const SurfaceProbe& probe) {
   return o.value;
 }
 
-// A lower bound of the horizontal distance, in the probe's frame, of a point
-// at the given latitude, longitude (degrees) and altitude; 0 when no cheap
-// bound holds (the caller then computes exactly). The distance is R sin(theta)
-// for the central angle theta; the haversine sum with sin x >= 2x/pi bounds
-// sin^2(theta/2) from below, and theta <= |dLat| + |dLon| <= pi/2 gives
-// sin(theta) >= sqrt(2) sin(theta/2).
-double HorizontalFloor(const TraceContext& c, double latitude, double longitude, double altitude) {
+// A lower bound of the squared horizontal distance, in the probe's frame, of
+// a point at the given latitude, longitude (degrees) and altitude; 0 when no
+// cheap bound holds (the caller then computes exactly). The distance is
+// R sin(theta) for the central angle theta; the haversine sum with
+// sin x >= 2x/pi bounds sin^2(theta/2) from below, and theta <= |dLat| +
+// |dLon| <= pi/2 gives sin(theta) >= sqrt(2) sin(theta/2).
+double HorizontalFloor2(const TraceContext& c, double latitude, double longitude, double altitude) {
   if (!(std::fabs(latitude) <= 90.0) || !(std::fabs(altitude) <= 1e6)) return 0.0;
   double dLon = longitude - c.probe->position.y;
   if (!(std::fabs(dLon) <= 540.0)) return 0.0;
@@ -142,18 +182,20 @@ double HorizontalFloor(const TraceContext& c, double latitude, double longitude,
   if (dLat + dLonRad > kHalfPi) return 0.0;
   double cosOther = c.probeCosLatitude - dLat;  // |d cos / d lat| <= 1
   if (cosOther < 0.0) cosOther = 0.0;
-  const double a = dLat / kPi;
-  const double b = dLonRad / kPi;
+  const double a = dLat * kInversePi;
+  const double b = dLonRad * kInversePi;
   const double halfSine2 = a * a + cosOther * c.probeCosLatitude * b * b;
-  return (kEarthRadius + altitude) * std::sqrt(2.0 * halfSine2);
+  const double radius = kEarthRadius + altitude;
+  return radius * radius * 2.0 * halfSine2;
 }
 
-// 1 when the sphere around base + centre cannot be met by the vertical probe.
-int SphereOutOfReach(const LazyOffset& base, const Vec3& centre, double r2) {
-  if (!base.pending || base.horizontalFloor <= 0.0) return 0;
-  const double centreHorizontal = std::sqrt(centre.x * centre.x + centre.z * centre.z);
-  const double floor = base.horizontalFloor - centreHorizontal - kRejectMargin;
-  return floor > 0.0 && floor * floor > r2;
+// 1 when the sphere (centre relative to base, radius) cannot be met by the
+// vertical probe: the base's horizontal distance exceeds the centre's
+// (bounded by |x| + |z|) plus the enlarged radius and a margin.
+int SphereOutOfReach(const LazyOffset& base, const Vec3& centre, double radius) {
+  if (!base.pending || !(base.horizontalFloor2 > 0.0)) return 0;
+  const double reach = std::fabs(centre.x) + std::fabs(centre.z) + kSqrt2 * std::fabs(radius) + kRejectMargin;
+  return reach * reach < base.horizontalFloor2;
 }
 
 void TestTriangles(TraceContext& c, uint64_t first, int32_t n, const Vec3& offset) {
@@ -178,13 +220,14 @@ void Trace(TraceContext& c, uint64_t pc, const LazyOffset& inherited, int depth)
   LazyOffset current = inherited;
   for (;;) {
     if (!Spend(c, 1)) return;
-    uint8_t r[kSphereRead];
+    const uint8_t* r = CodeAt(c, pc, 2);
+    if (r == nullptr) return;
     uint16_t code;
-    if (!ReadCode(c, pc, &code, 2)) return;
+    std::memcpy(&code, r, 2);
     const int64_t at = static_cast<int64_t>(pc);
     switch (code) {
       case kSurfaceOpCall: {
-        if (!ReadCode(c, pc, r, kSurfaceCallLength)) return;
+        if ((r = CodeAt(c, pc, kSurfaceCallLength)) == nullptr) return;
         const int64_t target = at + I32At(r, 2);
         if (target < 0) return;
         Resolve(current, *c.probe);
@@ -196,23 +239,23 @@ void Trace(TraceContext& c, uint64_t pc, const LazyOffset& inherited, int depth)
       case kSurfaceOpEnd:
         return;
       case kSurfaceOpReference: {
-        if (!ReadCode(c, pc, r, kSurfaceReferenceRead)) return;
+        if ((r = CodeAt(c, pc, kSurfaceReferenceRead)) == nullptr) return;
         reference = LazyOffset();
         reference.pending = 1;
         reference.geo = {FloatAt(r, 2), FloatAt(r, 6), FloatAt(r, 10)};
-        if (c.vertical) reference.horizontalFloor = HorizontalFloor(c, reference.geo.x, reference.geo.y, reference.geo.z);
+        if (c.vertical) reference.horizontalFloor2 = HorizontalFloor2(c, reference.geo.x, reference.geo.y, reference.geo.z);
         pc += kSurfaceReferenceLength;
         break;
       }
       case kSurfaceOpSphere: {
-        if (!ReadCode(c, pc, r, kSphereRead)) return;
+        if ((r = CodeAt(c, pc, kSphereRead)) == nullptr) return;
         uint16_t headerLength;
         std::memcpy(&headerLength, r + kSphereHeaderLength, 2);
         const Vec3 centre = {FloatAt(r, kSphereCentre), FloatAt(r, kSphereCentre + 4), FloatAt(r, kSphereCentre + 8)};
         const double radius = FloatAt(r, kSphereRadius);
         const double r2 = 2.0 * radius * radius;
         int hit = 0;
-        if (reference.pending && SphereOutOfReach(reference, centre, r2)) {
+        if (reference.pending && SphereOutOfReach(reference, centre, radius)) {
           // The block is skipped; its offset is computed only if used later.
           current = reference;
           current.add = centre;
@@ -228,7 +271,7 @@ void Trace(TraceContext& c, uint64_t pc, const LazyOffset& inherited, int depth)
         break;
       }
       case kSurfaceOpTriangles: {
-        if (!ReadCode(c, pc, r, kSurfaceTrianglesHeader)) return;
+        if ((r = CodeAt(c, pc, kSurfaceTrianglesHeader)) == nullptr) return;
         const int32_t n = I32At(r, 2);
         const uint64_t first = pc + kSurfaceTrianglesHeader;
         // A count that is negative or runs past the window ends the sequence.
@@ -244,20 +287,24 @@ void Trace(TraceContext& c, uint64_t pc, const LazyOffset& inherited, int depth)
   }
 }
 
-TraceContext Context(SurfaceProbe* probe, uint64_t lo, int32_t* searchWork) {
-  TraceContext c = {};
+// The search's part of a context: the probe and the budget of the search.
+void BeginSearch(TraceContext& c, SurfaceProbe* probe, int32_t* searchWork) {
   c.probe = probe;
   c.out = probe;
-  c.lo = lo;
-  c.hi = lo + kCodeWindow;
-  if (c.hi > 0x100000000ull) c.hi = 0x100000000ull;
-  c.work = kWorkPerObject;
   c.searchWork = searchWork;
   c.vertical = probe->rayOrigin.x == 0.0 && probe->rayOrigin.z == 0.0 && probe->rayDirection.x == 0.0 &&
                probe->rayDirection.y == -1.0 && probe->rayDirection.z == 0.0;
   c.probeCosLatitude = std::cos(probe->position.x * kDegToRad);
   if (!std::isfinite(c.probeCosLatitude)) c.vertical = 0;
-  return c;
+}
+
+// The object's part: its window of reads, from lo on, and its budget.
+void BeginObject(TraceContext& c, uint64_t lo) {
+  c.lo = lo;
+  c.hi = lo + kCodeWindow;
+  if (c.hi > 0x100000000ull) c.hi = 0x100000000ull;
+  c.chunkLo = c.chunkHi = 0;
+  c.work = kWorkPerObject;
 }
 
 }  // namespace
@@ -316,7 +363,9 @@ double RayTriangleDistance(const float triangle[12], const Vec3& o, const Vec3& 
 void TraceSurfaceCode(const ViewEngine* engine, HostAddress pc, const Vec3& inherited, SurfaceProbe* probe) {
   (void)engine;
   int32_t searchWork = kWorkPerSearch;
-  TraceContext c = Context(probe, pc, &searchWork);
+  TraceContext c = {};
+  BeginSearch(c, probe, &searchWork);
+  BeginObject(c, pc);
   Trace(c, pc, KnownOffset(inherited), 0);
 }
 
@@ -326,6 +375,9 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
   if (header == 0 || !HostIsReadable(header, kObjectListHeaderSize)) return 0;
   const HostAddress array = HostReadU32(header + kObjectListArray);
   int32_t searchWork = kWorkPerSearch;
+  TraceContext c = {};
+  BeginSearch(c, probe, &searchWork);
+  ReadableRange objects = {0, 0};
   const Vec3 origin = {0.0, 0.0, 0.0};
   // The host may change its list between frames, so the count is read anew
   // at every step.
@@ -333,12 +385,12 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
     if (object + kSceneryObjectSize > 0x100000000ull) break;
     const HostAddress at = static_cast<HostAddress>(object);
-    if (!HostIsReadable(at, kSceneryObjectSize)) continue;
+    if (!EnsureReadable(objects, object, object + kSceneryObjectSize)) continue;
     const HostAddress block = FindSurfaceBlock(at);
     if (block == 0) continue;
     // The window of reads starts at the object's data (probed by FindSurfaceBlock).
     const HostAddress data = HostReadU32(at + kSceneryObjectData);
-    TraceContext c = Context(probe, data, &searchWork);
+    BeginObject(c, data);
     Trace(c, block, KnownOffset(origin), 0);
   }
   return 1;
