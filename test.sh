@@ -9,4 +9,6 @@ jobs=$(nproc)
 status=0
 ctest --test-dir "$root/build/native" -j "$jobs" --output-on-failure || status=1
 ctest --test-dir "$root/build/win32" -j "$jobs" --output-on-failure || status=1
+# The fuzz targets as a smoke of about 30 seconds each (scripts/fuzz.sh).
+"$root/scripts/fuzz.sh" 30 || status=1
 exit $status
