@@ -22,15 +22,8 @@ SurfaceProbe ProbeAt(double latitude, double longitude) {
 
 // A level square of the given half size at height y above the reference,
 // inside a bounding sphere centred on it.
-SurfaceCode Platform(float y, float half = 5.0f, float latitude = kLat, float longitude = kLon) {
-  SurfaceCode c;
-  c.Reference(latitude, longitude, 0.0f);
-  size_t s = c.Sphere(0, y, 0, half * 1.5f);
-  c.Square(-half, -half, half, half, 0);  // relative to the sphere's centre
-  c.End();
-  c.SkipHere(s);
-  c.End();
-  return c;
+SurfaceCode Platform(float y, float half = 5.0f) {
+  return SquareInSphere(kLat, kLon, 0, y, half * 1.5f, -half, -half, half, half);
 }
 
 double Search(const ViewEngine* e, double latitude = kLat, double longitude = kLon) {
@@ -132,16 +125,9 @@ TEST_F(SurfaceSearch, SphereCountsWithTwiceItsSquaredRadius) {
     ModuleSession session;
     const float radius = 10.0f;
     const float miss = static_cast<float>(radius * (1.0 + k.f * (std::sqrt(2.0) - 1.0)));
-    SurfaceCode c;
-    c.Reference(kLat, kLon, 0.0f);
-    size_t s = c.Sphere(miss, 12, 0, radius);
-    // The block's triangles lie under the probe (relative to the sphere's centre).
-    c.Square(-miss - 1, -1, -miss + 1, 1, 0);
-    c.End();
-    c.SkipHere(s);
-    c.End();
+    // The block's square lies under the probe (relative to the sphere's centre).
     FakeObjectList list(e, 1);
-    list.Add(c);
+    list.Add(SquareInSphere(kLat, kLon, miss, 12, radius, -miss - 1, -1, -miss + 1, 1));
     const double best = Search(e);
     if (k.entered) {
       EXPECT_NEAR(99988.0, best, 1e-6);
@@ -166,16 +152,9 @@ TEST_F(SurfaceSearch, FarObjectsAreJudgedAsTheFullConversionWould) {
       const Vec3 ref = GeoToLocalDegrees({kLat, longitude, kEarthRadius}, {kLat, kLon, kEarthRadius});
       const double horizontal = std::sqrt(ref.x * ref.x + ref.z * ref.z);
       const float radius = static_cast<float>(horizontal / std::sqrt(2.0) * factor);
-      SurfaceCode c;
-      c.Reference(kLat, longitude, 0.0f);
-      size_t s = c.Sphere(0, 0, 0, radius);
       const float half = static_cast<float>(horizontal * 1.5);
-      c.Square(-half, -half, half, half, 0);
-      c.End();
-      c.SkipHere(s);
-      c.End();
       FakeObjectList list(e, 1);
-      list.Add(c);
+      list.Add(SquareInSphere(kLat, longitude, 0, 0, radius, -half, -half, half, half));
       const double best = Search(e);
       if (factor > 1.0) {
         EXPECT_LT(best, 1e10);

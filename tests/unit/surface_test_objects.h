@@ -66,6 +66,21 @@ struct SurfaceCode {
   }
 };
 
+// A whole object: a reference point (at sea level), one bounding sphere of
+// centre (x, y, 0) and the given radius around a level square x0..x1,
+// z0..z1 at the sphere's height (relative to its centre).
+inline SurfaceCode SquareInSphere(float latitude, float longitude, float x, float y, float radius, float x0, float z0,
+                                  float x1, float z1) {
+  SurfaceCode c;
+  c.Reference(latitude, longitude, 0.0f);
+  const size_t s = c.Sphere(x, y, 0, radius);
+  c.Square(x0, z0, x1, z1, 0);
+  c.End();
+  c.SkipHere(s);
+  c.End();
+  return c;
+}
+
 // The 3D module's object list with room for capacity objects; each object's
 // data (block directory, then its code) is carved from one pool, or put in
 // a region of its own.

@@ -166,14 +166,7 @@ TEST(WalkingPilot, ClimbsOntoAnObjectAtOnceAndFallsTenMetresASecond) {
   const Vec3 start = w.e->walker.walkerPosition;
   // A platform 12 m high from 50 m west of the start to 1 m east of it.
   FakeObjectList list(w.e, 1);
-  SurfaceCode c;
-  c.Reference(static_cast<float>(start.x), static_cast<float>(start.y), 0.0f);
-  size_t s = c.Sphere(0, 12, 0, 60);
-  c.Square(-50, -20, 1, 20, 0);
-  c.End();
-  c.SkipHere(s);
-  c.End();
-  list.Add(c);
+  list.Add(SquareInSphere(static_cast<float>(start.x), static_cast<float>(start.y), 0, 12, 60, -50, -20, 1, 20));
   w.Step(0.125);
   EXPECT_NEAR(12.0, w.e->walker.walkerPosition.z, 1e-6);  // lifted at once
 
