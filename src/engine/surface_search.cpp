@@ -214,10 +214,10 @@ void TestTriangles(TraceContext& c, uint64_t first, int32_t n, const Vec3& offse
   }
 }
 
-void Trace(TraceContext& c, uint64_t pc, const LazyOffset& inherited, int depth) {
+void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
   if (depth > kMaxNesting) return;
-  LazyOffset reference = inherited;
-  LazyOffset current = inherited;
+  LazyOffset reference = KnownOffset(inherited);
+  LazyOffset current = reference;
   for (;;) {
     if (!Spend(c, 1)) return;
     const uint8_t* r = CodeAt(c, pc, 2);
@@ -231,7 +231,7 @@ void Trace(TraceContext& c, uint64_t pc, const LazyOffset& inherited, int depth)
         const int64_t target = at + I32At(r, 2);
         if (target < 0) return;
         Resolve(current, *c.probe);
-        Trace(c, static_cast<uint64_t>(target), KnownOffset(current.value), depth + 1);
+        Trace(c, static_cast<uint64_t>(target), current.value, depth + 1);
         if (c.work == 0) return;
         pc += kSurfaceCallLength;
         break;
@@ -366,7 +366,7 @@ void TraceSurfaceCode(const ViewEngine* engine, HostAddress pc, const Vec3& inhe
   TraceContext c = {};
   BeginSearch(c, probe, &searchWork);
   BeginObject(c, pc);
-  Trace(c, pc, KnownOffset(inherited), 0);
+  Trace(c, pc, inherited, 0);
 }
 
 int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
@@ -391,7 +391,7 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     // The window of reads starts at the object's data (probed by FindSurfaceBlock).
     const HostAddress data = HostReadU32(at + kSceneryObjectData);
     BeginObject(c, data);
-    Trace(c, block, KnownOffset(origin), 0);
+    Trace(c, block, origin, 0);
   }
   return 1;
 }
