@@ -21,6 +21,6 @@ for target in "${targets[@]}"; do
   [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
   # A hang shows as a timeout; a crash or a sanitizer report ends the run.
   "$build/$target" "$corpus" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$@" 2>&1 | tail -n 12
+    -artifact_prefix="$build/" -print_final_stats=1 "$@" 2>&1 | tail -n 12
   test "${PIPESTATUS[0]}" -eq 0
 done

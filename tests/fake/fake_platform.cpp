@@ -32,6 +32,7 @@ struct FakeState {
   int hostWrites = 0;
   std::vector<std::string> dialogLog;
   std::string presetFileAnswer;
+  int failedReads = 0;  // HostRead of memory that is not there or not readable
 };
 
 FakeState& State() {
@@ -197,6 +198,7 @@ int HostIsReadable(HostAddress address, uint32_t size) {
 int HostRead(HostAddress address, void* out, uint32_t size) {
   Region* r = RegionAt(address, size);
   if (!r || !r->readable) {
+    ++State().failedReads;
     std::memset(out, 0, size);
     return 0;
   }
@@ -262,3 +264,7 @@ int PlatformPresetFileDialog(WindowHandle owner, int save, const char* initialFo
   std::snprintf(path, static_cast<size_t>(pathSize), "%s", State().presetFileAnswer.c_str());
   return 1;
 }
+
+// Reads the DLL would have made of memory it did not probe (there they
+// would take the host down).
+int FakeHostFailedReads() { return State().failedReads; }

@@ -41,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SurfaceProbe probe = {{47.5, -122.25, 0.0}, {0.0, 100000.0, 0.0}, {0.0, -1.0, 0.0}, 0.0};
   if (flags & 0x04) probe.rayDirection = {0.1, -0.99, 0.0};  // the exact path for every sphere
   if (flags & 0x08) probe.position = {89.9, 179.9, 0.0};      // near the pole and the antimeridian
+  const int failed = FakeHostFailedReads();
   FindWalkerSurface(e, &probe);
+  // Every read went where a probe had found readable memory.
+  if (FakeHostFailedReads() != failed) __builtin_trap();
   return 0;
 }

@@ -237,6 +237,7 @@ TEST_F(SurfaceSearch, MalformedCodeEndsSafelyAndTheSearchGoesOn) {
     list.Add(Platform(12.0f));
     list.Add(bad, 1);
     EXPECT_NEAR(99988.0, Search(e), 1e-6);
+    EXPECT_EQ(0, FakeHostFailedReads());  // nothing read unprobed
   }
 }
 
@@ -251,4 +252,5 @@ TEST_F(SurfaceSearch, UnreadableObjectsAndDataAreSkipped) {
   // A count of garbage size ends too.
   FakeHostPut<int32_t>(list.header, INT32_MAX);
   EXPECT_NEAR(99988.0, Search(e), 1e-6);
+  EXPECT_EQ(0, FakeHostFailedReads());
 }

@@ -304,6 +304,7 @@ TEST(WalkingPilot, UnknownAddressesAndAViewWithoutScaleAreSafe) {
   EXPECT_GT(FakeHostWriteCount(), writes);
   for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(FakeHostGet<float>(w.matrix + 4 * i))) << i;
   EXPECT_EQ(1.0f, FakeHostGet<float>(w.matrix + 20));  // vertical scale taken as 1
+  EXPECT_EQ(0, FakeHostFailedReads());  // the sub-record pointer was probed, not followed
 
   // No G3D.DLL yet: the matrix stays as it was.
   Walk x;
