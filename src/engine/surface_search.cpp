@@ -28,13 +28,13 @@ namespace {
 
 // Limits against malformed code. A model's geometry is far smaller than the
 // window and far shallower and shorter than these bounds.
-const uint32_t kCodeWindow = 16u << 20;      // bytes of object data from its start
-const int kMaxNesting = 32;                  // nested sequences
-const int32_t kWorkPerObject = 1 << 16;      // records plus triangles per object
-const int32_t kWorkPerSearch = 1 << 20;      // the same for one whole search
-const int32_t kMaxObjects = 1 << 17;         // an object count beyond this is garbage
+const uint32_t kCodeWindow = 16u << 20;  // bytes of object data from its start
+const int kMaxNesting = 32;              // nested sequences
+const int32_t kWorkPerObject = 1 << 16;  // records plus triangles per object
+const int32_t kWorkPerSearch = 1 << 20;  // the same for one whole search
+const int32_t kMaxObjects = 1 << 17;     // an object count beyond this is garbage
 const uint32_t kPage = 0x1000;
-const int kTriangleBatch = 32;
+const int kTriangleBatch = 8;  // triangles read at once (kept small: it is on the stack of each nesting)
 
 const double kEpsilon = 1e-10;
 // Slack of the cheap rejection, metres: far above the rounding of the exact
@@ -52,14 +52,14 @@ struct ReadableRange {
 struct TraceContext {
   const SurfaceProbe* probe;
   SurfaceProbe* out;
-  uint64_t lo, hi;              // the window reads must stay in
-  ReadableRange readable;       // last range probed readable
-  uint64_t chunkLo, chunkHi;        // what chunk holds
+  uint64_t lo, hi;            // the window reads must stay in
+  ReadableRange readable;     // last range probed readable
+  uint64_t chunkLo, chunkHi;  // what chunk holds
   uint8_t chunk[256];
-  int32_t work;                 // what this object may still do
-  int32_t* searchWork;          // what the search may still do
-  int vertical;                 // the probe is the walker's vertical ray
-  double probeCosLatitude;      // cos of the probe's latitude
+  int32_t work;               // what this object may still do
+  int32_t* searchWork;        // what the search may still do
+  int vertical;               // the probe is the walker's vertical ray
+  double probeCosLatitude;    // cos of the probe's latitude
 };
 
 // Makes sure [address, end) is readable, probing as little as it can.
