@@ -5,7 +5,7 @@ set -euo pipefail
 
 need=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev
       g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
-      wine wine32:i386 xvfb xauth procps)
+      wine wine32:i386 xvfb xauth procps clang libclang-rt-14-dev)
 
 missing=()
 for p in "${need[@]}"; do
