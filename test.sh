@@ -10,6 +10,6 @@ jobs=$(nproc)
 status=0
 ctest --test-dir "$root/build/native" -j "$jobs" --output-on-failure || status=1
 ctest --test-dir "$root/build/win32" -j "$jobs" --output-on-failure || status=1
-# The key file and preset file readers under libFuzzer, 20 s each: any finding fails.
+# The file readers and the surface search under libFuzzer, 20 s each: any finding fails.
 "$root/scripts/fuzz.sh" 20 || status=1
 exit $status

@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Builds the file reader fuzzers with clang (libFuzzer, ASan, UBSan) and runs
-# each from the seeds in the repository for a while (seconds each, default
-# 30). A finding fails the run. Further arguments go to libFuzzer, e.g.
-#   scripts/fuzz.sh 14400 -jobs=4
+# Builds the libFuzzer targets (tests/fuzz/*.cpp) with clang, ASan and UBSan
+# and runs each for the given number of seconds (default 30) on its corpus
+# in build/fuzz, seeded from tests/fuzz/seeds/<target>. A crash, a sanitizer
+# report or a hang fails the run. For a long run: scripts/fuzz.sh 36000
+# (ten hours); further libFuzzer flags may follow, e.g. -jobs=4 -workers=4.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-30}
 shift || true
-out="$root/build/fuzz"
-cmake -S "$root/tests/fuzz" -B "$out" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$out" -j 8 >/dev/null
-run() {
-  local fuzzer=$1 seeds=$2 maxLen=$3
-  shift 3
-  mkdir -p "$out/corpus-$fuzzer"
-  (cd "$out" && "./$fuzzer" -max_total_time="$seconds" -max_len="$maxLen" -print_final_stats=1 "$@" \
-     "$out/corpus-$fuzzer" "$root/tests/fuzz/$seeds" 2>&1 | tail -n 12)
-}
-run key_file_fuzzer seeds 65536 "$@"
-run preset_reader_fuzz preset_seeds 4096 "$@"
+build="$root/build/fuzz"
+cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$build" -j 8 >/dev/null
+for source in "$root"/tests/fuzz/*.cpp; do
+  target=$(basename "$source" .cpp)
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  seeds="$root/tests/fuzz/seeds/$target"
+  [ -d "$seeds" ] && cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
+  echo "fuzz: $target"
+  "$build/$target" "$corpus" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/" -print_final_stats=1 "$@" 2>&1 | tail -n 12
+  test "${PIPESTATUS[0]}" -eq 0
+done

@@ -209,6 +209,7 @@ void HostStateInit() {
   SetVar(68, 0.0);
   SetVar(351, 624.0);
   SetVar(349, 0.0);
+  SceneryInit();
 
   Rec("host module-list=%08X head=%s view-manager=%08X layout-address=%08X layout=%d G3D.DLL=%s GLOBAL.DLL=%s",
       kModuleListAddress, g_options.noModuleList ? "null" : g_options.unreadableModuleList ? "unreadable" : "set",

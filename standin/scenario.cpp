@@ -959,6 +959,16 @@ void Execute(const Line& l) {
     RecordTower(g_frame);
   } else if (!std::strcmp(c, "record-walker")) {
     RecordWalker();
+    RecordWalkerView();
+  } else if (!std::strcmp(c, "scenery")) {
+    double east, north;
+    if (Is(l, 1, "place") && l.count >= 5 && ParseDouble(l.token[3], &east) && ParseDouble(l.token[4], &north)) {
+      if (!SceneryPlace(l.token[2], east, north)) Bad("scenery: platform or building");
+    } else if (Is(l, 1, "remove") && l.count >= 3) {
+      if (!SceneryRemove(l.token[2])) Bad("scenery: platform or building");
+    } else {
+      Bad("scenery place NAME EAST NORTH | scenery remove NAME");
+    }
   } else if (!std::strcmp(c, "file-dialog") && l.count >= 2) {
     std::snprintf(g_options.fileDialogAnswer, sizeof g_options.fileDialogAnswer, "%s",
                   Is(l, 1, "cancel") ? "" : l.token[1]);

@@ -83,6 +83,14 @@ void RecordTower(int frame);
 void RecordView(int frame);
 void RecordWalker();
 
+// ---- scenery objects of G3D.DLL and the walker's view (scenery.cpp) ----
+void SceneryInit();  // at the end of HostStateInit
+// Puts an object ("platform", "building") with its centre east and north of
+// the aircraft (metres), or takes it out of the list; 0 for an unknown name.
+int SceneryPlace(const char* name, double east, double north);
+int SceneryRemove(const char* name);
+void RecordWalkerView();
+
 // ---- clock, keys and the module's imports (patch.cpp) ----
 extern double g_clockMs;
 extern SHORT g_keyState[256];

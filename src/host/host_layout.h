@@ -71,3 +71,40 @@ const uint32_t kBlockEntrySize = 8;
 // HostView positions: units per degree of latitude and of longitude.
 const double kViewLatitudeUnitsPerDegree = 111130.52399516014;
 const double kViewLongitudeUnitsPerDegree = 11930464.711111;
+
+// Surface geometry code of scenery object data ("BLCK" block): records
+// that start with a 16-bit operation code.
+const uint16_t kSurfaceOpCall = 0xF000;       // +2 int32 offset to a nested sequence
+const uint16_t kSurfaceOpEnd = 0xF001;
+const uint16_t kSurfaceOpReference = 0xF002;  // +2 +6 +10 float latitude, longitude, altitude
+const uint16_t kSurfaceOpSphere = 0xF004;     // bounding sphere of the block that follows
+const uint16_t kSurfaceOpTriangles = 0xF005;  // +2 int32 count, then the triangles
+const uint32_t kSurfaceCallLength = 6;
+const uint32_t kSurfaceEndLength = 2;
+const uint32_t kSurfaceReferenceLength = 30;
+const uint32_t kSurfaceReferenceRead = 14;  // the fields used of it
+const uint32_t kSurfaceTrianglesHeader = 6;
+const uint32_t kSurfaceTriangleSize = 48;  // A, B, C, normal: 12 floats
+// The bounding sphere record: header length, skip offset, centre, radius.
+const uint32_t kSphereHeaderLength = 2;
+const uint32_t kSphereSkipOffset = 4;
+const uint32_t kSphereCentre = 10;
+const uint32_t kSphereRadius = 22;
+const uint32_t kSphereRead = 26;
+
+// The walking pilot's fields of a HostView's sub-record (+0x118).
+const uint32_t kWalkerSubLatitude = 0xA0;
+const uint32_t kWalkerSubLongitude = 0xA8;
+const uint32_t kWalkerSubAltitude = 0xB0;
+const uint32_t kWalkerSubU = 0x118;
+const uint32_t kWalkerSubV = 0x120;
+const uint32_t kWalkerSubUFixed = 0x128;
+const uint32_t kWalkerSubVFixed = 0x12C;
+const uint32_t kWalkerSubSize = 0x130;
+
+// The 3D module's object list: header (count at +0, array at +12) and its
+// SceneryObject records.
+const uint32_t kObjectListHeaderSize = 16;
+const uint32_t kObjectListCount = 0;
+const uint32_t kObjectListArray = 12;
+const uint32_t kSceneryObjectSize = 104;

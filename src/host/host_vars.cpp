@@ -18,6 +18,10 @@ HostVar* HostVarRecord(HostVarSlot slot) {
 
 void RefreshHostVar(HostVarSlot slot) {
   if (slot < 0 || slot >= kHostVarCount) return;
+  RefreshHostVarRecord(&g_hostVars[slot]);
+}
+
+void RefreshHostVarRecord(HostVar* var) {
   // The host may hand over its table late; until then there is nothing to call.
   HostAddress table = ImportTable[1];
   if (table == 0) return;
@@ -25,7 +29,7 @@ void RefreshHostVar(HostVarSlot slot) {
   if (!HostIsReadable(entryAddress, 4)) return;
   HostAddress lookup = HostReadU32(entryAddress);
   if (lookup == 0) return;
-  HostCallLookup(lookup, &g_hostVars[slot]);
+  HostCallLookup(lookup, var);
 }
 
 double HostVarValue(HostVarSlot slot) {

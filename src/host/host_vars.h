@@ -29,6 +29,8 @@ HostVar* HostVarRecord(HostVarSlot slot);
 // Refreshes one variable through the lookup entry of the table whose address
 // the host wrote into ImportTable; does nothing while that address is null.
 void RefreshHostVar(HostVarSlot slot);
+// The same for a record of the caller's own (its id set).
+void RefreshHostVarRecord(HostVar* var);
 double HostVarValue(HostVarSlot slot);
 // Puts every record back to its identifier with value 0 (the module's reset).
 void ResetHostVars();

@@ -35,6 +35,7 @@ struct FakeState {
   int hostWrites = 0;
   std::vector<std::string> dialogLog;
   std::string presetFileAnswer;
+  int failedReads = 0;  // HostRead of memory that is not there or not readable
 };
 
 FakeState& State() {
@@ -160,6 +161,10 @@ int FakeRegistryGet(const char* keyPath, const char* name, std::string* text) {
   if (text) *text = it->second;
   return 1;
 }
+// Reads the DLL would have made of memory it did not probe (there they
+// would take the host down).
+int FakeHostFailedReads() { return State().failedReads; }
+
 const std::vector<std::string>& FakeDialogLog() { return State().dialogLog; }
 void FakeSetPresetFileAnswer(const char* path) { State().presetFileAnswer = path ? path : ""; }
 const std::vector<std::string>& FakeRegistryLog() { return State().registryLog; }
@@ -207,6 +212,7 @@ int HostIsReadable(HostAddress address, uint32_t size) {
 int HostRead(HostAddress address, void* out, uint32_t size) {
   Region* r = RegionAt(address, size);
   if (!r || !r->readable) {
+    ++State().failedReads;
     std::memset(out, 0, size);
     return 0;
   }

@@ -66,6 +66,10 @@ const std::vector<std::string>& FakeDialogLog();
 // The file the preset file dialogs answer with; empty: nothing chosen.
 void FakeSetPresetFileAnswer(const char* path);
 
+// HostRead calls since the reset that met memory not mapped or not readable:
+// reads the real module would have made unprobed.
+int FakeHostFailedReads();
+
 // ---- Input: key file replacement, posted messages, joystick devices ----
 
 // PlatformReplaceFile fails (and leaves both files) while set.

@@ -1,0 +1,200 @@
+// The 3D module's scenery objects in G3D.DLL: its object list (+0xA5E30) with
+// a platform and a building near the aircraft, each object's data holding a
+// "PNTR" block directory and "BLCK" surface geometry code. And the walker's
+// view as the module leaves it in GLOBAL.DLL and in G3D.DLL's view matrix.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "standin.h"
+
+namespace {
+
+const uint32_t kObjectList = 0xA5E30;
+const uint32_t kViewMatrix = 0xAEA50;
+const uint32_t kObjectSize = 104;
+const uint32_t kDataPointer = 0x60;
+const uint32_t kDirectory = 0x7C;
+const uint32_t kCodeStart = 0x100;
+const uint32_t kDataSize = 0x800;
+const double kUnitsPerDegree = 111130.52399516014;  // the walker's own scale of latitude
+
+struct SceneryObject {
+  const char* name;
+  double east, north;  // metres from the aircraft, at start
+  double height;       // top above the ground, metres
+  double half;         // half the side of its square footprint
+  int walls;
+  int present;
+};
+
+SceneryObject g_objects[2] = {
+    {"platform", 30.0, 10.0, 12.0, 10.0, 0, 1},
+    {"building", 10.0, 45.0, 20.0, 7.5, 1, 1},
+};
+const int kObjectCount = 2;
+
+uint8_t* g_array = nullptr;  // the SceneryObject records
+uint8_t* g_data = nullptr;   // one data block per object
+
+template <typename T>
+void Put(uint8_t*& p, T v) {
+  std::memcpy(p, &v, sizeof v);
+  p += sizeof v;
+}
+
+void Triangle(uint8_t*& p, const float a[3], const float b[3], const float c[3], const float n[3]) {
+  for (const float* v : {a, b, c, n})
+    for (int i = 0; i < 3; ++i) Put(p, v[i]);
+}
+
+// Reference point, one bounding sphere around the object, its triangles.
+void WriteCode(uint8_t* code, const SceneryObject& o, double latitude, double longitude, double ground) {
+  uint8_t* p = code;
+  Put<uint16_t>(p, 0xF002);
+  Put<float>(p, static_cast<float>(latitude));
+  Put<float>(p, static_cast<float>(longitude));
+  Put<float>(p, static_cast<float>(ground));
+  std::memset(p, 0, 16);
+  p += 16;
+  uint8_t* sphere = p;
+  const float h = static_cast<float>(o.height / 2);
+  const float s = static_cast<float>(o.half);
+  Put<uint16_t>(p, 0xF004);
+  Put<uint16_t>(p, 26);
+  Put<int32_t>(p, 0);  // skip offset, below
+  Put<uint16_t>(p, 0);
+  Put<float>(p, 0.0f);
+  Put<float>(p, h);
+  Put<float>(p, 0.0f);
+  Put<float>(p, static_cast<float>(std::sqrt(2.0 * o.half * o.half + h * h)));
+  const int triangles = 2 + (o.walls ? 8 : 0);
+  Put<uint16_t>(p, 0xF005);
+  Put<int32_t>(p, triangles);
+  const float up[3] = {0, 1, 0};
+  const float c[8][3] = {{-s, -h, -s}, {s, -h, -s}, {s, -h, s}, {-s, -h, s}, {-s, h, -s}, {s, h, -s}, {s, h, s}, {-s, h, s}};
+  Triangle(p, c[4], c[5], c[6], up);
+  Triangle(p, c[4], c[6], c[7], up);
+  if (o.walls) {
+    const int side[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+    for (const auto& w : side) {
+      const float* a = c[w[0]];
+      const float* b = c[w[1]];
+      const float* at = c[w[0] + 4];
+      const float* bt = c[w[1] + 4];
+      // Outward normal of the wall: horizontal.
+      const float n[3] = {(a[0] + b[0]) / (2 * s), 0, (a[2] + b[2]) / (2 * s)};
+      Triangle(p, a, b, bt, n);
+      Triangle(p, a, bt, at, n);
+    }
+  }
+  Put<uint16_t>(p, 0xF001);
+  const int32_t skip = static_cast<int32_t>(p - sphere);
+  std::memcpy(sphere + 4, &skip, 4);
+  Put<uint16_t>(p, 0xF001);
+}
+
+double AircraftLatitude() { return GetVar(71) / kUnitsPerDegree; }
+double AircraftLongitude() { return GetVar(72) / 16777216.0 / 16777216.0 * 360.0; }
+
+// The list holds the objects present, in their order.
+void Rebuild() {
+  uint8_t* g3d = G3dBlock();
+  if (!g3d || !g_array || !g_data) return;
+  const double lat0 = AircraftLatitude();
+  const double lon0 = AircraftLongitude();
+  const double ground = GetVar(2) / 256.0;
+  int32_t count = 0;
+  for (int i = 0; i < kObjectCount; ++i) {
+    const SceneryObject& o = g_objects[i];
+    if (!o.present) continue;
+    uint8_t* data = g_data + kDataSize * i;
+    std::memset(data, 0, kDataSize);
+    std::memcpy(data + kDirectory, "PNTR", 4);
+    const int32_t entries = 1;
+    std::memcpy(data + kDirectory + 4, &entries, 4);
+    std::memcpy(data + kDirectory + 8, "BLCK", 4);
+    const uint32_t offset = kCodeStart - (kDirectory + 8);
+    std::memcpy(data + kDirectory + 12, &offset, 4);
+    const double lat = lat0 + o.north / kUnitsPerDegree;
+    const double lon = lon0 + o.east / (kUnitsPerDegree * std::cos(lat0 * 3.141592653589793 / 180.0));
+    WriteCode(data + kCodeStart, o, lat, lon, ground);
+    uint8_t* record = g_array + kObjectSize * count;
+    std::memset(record, 0, kObjectSize);
+    const uint32_t pointer = reinterpret_cast<uint32_t>(data);
+    std::memcpy(record + kDataPointer, &pointer, 4);
+    ++count;
+  }
+  uint8_t* header = g3d + kObjectList;
+  std::memcpy(header, &count, 4);
+  const uint32_t array = reinterpret_cast<uint32_t>(g_array);
+  std::memcpy(header + 12, &array, 4);
+}
+
+SceneryObject* Find(const char* name) {
+  for (SceneryObject& o : g_objects)
+    if (!std::strcmp(o.name, name)) return &o;
+  return nullptr;
+}
+
+double Decode64(const uint8_t* p) {
+  uint32_t fraction;
+  int32_t integer;
+  std::memcpy(&fraction, p, 4);
+  std::memcpy(&integer, p + 4, 4);
+  const double f = fraction / 4294967295.0;
+  return integer < 0 ? integer - f : integer + f;
+}
+
+}  // namespace
+
+void SceneryInit() {
+  g_array = static_cast<uint8_t*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  g_data = static_cast<uint8_t*>(VirtualAlloc(nullptr, kDataSize * kObjectCount, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  Rebuild();
+}
+
+int SceneryPlace(const char* name, double east, double north) {
+  SceneryObject* o = Find(name);
+  if (!o) return 0;
+  o->east = east;
+  o->north = north;
+  o->present = 1;
+  Rebuild();
+  return 1;
+}
+
+int SceneryRemove(const char* name) {
+  SceneryObject* o = Find(name);
+  if (!o) return 0;
+  o->present = 0;
+  Rebuild();
+  return 1;
+}
+
+void RecordWalkerView() {
+  uint8_t* global = GlobalBlock();
+  uint8_t* g3d = G3dBlock();
+  if (!global || !g3d) return;
+  const double lat = Decode64(global + 0x35B0) / kUnitsPerDegree;
+  const double lon = Decode64(global + 0x35B8) / 11930464.711111;
+  const double alt = Decode64(global + 0x35C0);
+  uint32_t heading32;
+  std::memcpy(&heading32, global + 0x35C8 + 8, 4);
+  float m[16];
+  std::memcpy(m, g3d + kViewMatrix, sizeof m);
+  // The matrix is R_y(-heading) R_x(-pitch) with its third column scaled by
+  // 0.5 / zoom: the column's length gives the zoom, its row 1 the pitch.
+  const double depth = std::sqrt(m[2] * m[2] + m[6] * m[6] + m[10] * m[10]);
+  const double zoom = depth > 0 ? 0.5 / depth : 0.0;
+  const double pitch = depth > 0 ? -std::asin(m[6] / depth) * 180.0 / 3.141592653589793 : 0.0;
+  char t[6][32];
+  FormatNumber(lat, 7, t[0], sizeof t[0]);
+  FormatNumber(lon, 7, t[1], sizeof t[1]);
+  FormatNumber(alt, 3, t[2], sizeof t[2]);
+  FormatNumber(heading32 / 4294967295.0 * 360.0, 3, t[3], sizeof t[3]);
+  FormatNumber(pitch, 3, t[4], sizeof t[4]);
+  FormatNumber(zoom, 4, t[5], sizeof t[5]);
+  Rec("walker-view lat=%s lon=%s eye_m=%s heading=%s head-pitch=%s zoom=%s", t[0], t[1], t[2], t[3], t[4], t[5]);
+}

@@ -1,0 +1,92 @@
+// The walking pilot in the stand-in: the external pilot view from the menu,
+// the walker's eye in GLOBAL.DLL on the ground and on the stand-in's scenery
+// objects, and the cockpit view given back when the walk ends. The scenery
+// is moved under the walker (the walking keys belong to the input bindings).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "e2e/standin_run.h"
+
+namespace {
+
+// Parked on the ground (100 m), head effects off, internal view on.
+const char kParked[] =
+    "option record-tower off\n"
+    "option record-views off\n"
+    "registry-clear\n"
+    "registry-set ViewTurbOn 0\n"
+    "registry-set GroundTurbOn 0\n"
+    "registry-set BuffetTurbOn 0\n"
+    "var 73 100\n"
+    "load\n"
+    "command 30723 post\n"
+    "frames 25 dt 0.1\n"
+    "record-view\n";
+
+double Number(const std::string& line, const char* key) { return std::atof(Field(line, key).c_str()); }
+
+// A view line without its frame number.
+std::string ViewState(const std::string& line) { return line.substr(line.find(" name=")); }
+
+}  // namespace
+
+TEST(Walker, StandsOnTheScenerySurfacesAndGivesTheCockpitBack) {
+  StandinRun run = RunStandin(std::string(kParked) +
+                              "command 30724 post\n"  // External pilot view
+                              "frames 1 dt 0.1\n"
+                              "record-view\n"
+                              "record-walker\n"
+                              "scenery place platform 10 10\n"  // under the walker's start
+                              "frames 1 dt 0.1\n"
+                              "record-walker\n"
+                              "scenery remove platform\n"
+                              "frames 1 dt 0.1\n"
+                              "record-walker\n"
+                              "frames 5 dt 0.1\n"
+                              "record-walker\n"
+                              "frames 10 dt 0.1\n"
+                              "record-walker\n"
+                              "scenery place building 10 10\n"
+                              "frames 1 dt 0.1\n"
+                              "record-walker\n"
+                              "command 30724 post\n"
+                              "frames 1 dt 0.1\n"
+                              "record-view\n"
+                              "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(run.Count("crash"), 0);
+  const std::vector<std::string> views = run.With("view frame=");
+  ASSERT_EQ(views.size(), 3u) << run.Dump();
+  EXPECT_EQ(Field(views[0], "type"), "2");
+  EXPECT_EQ(Field(views[1], "type"), "1250");
+  EXPECT_NEAR(Number(views[1], "heading"), 90.0, 0.01);  // the aircraft's heading
+  EXPECT_EQ(ViewState(views[2]), ViewState(views[0]));   // the cockpit as it was
+
+  const std::vector<std::string> walker = run.With("walker-view ");
+  ASSERT_EQ(walker.size(), 6u) << run.Dump();
+  // 10 m north of the aircraft (and 10 m east, ahead), eye 1.7 m above the ground.
+  EXPECT_NEAR(Number(walker[0], "lat"), 47.5 * 111130.0 / 111130.52399516014 + 10.0 / 111130.52399516014, 2e-6);
+  const double eye[6] = {101.7, 113.7, 112.7, 107.7, 101.7, 121.7};  // platform 12 m, building 20 m
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(Number(walker[i], "eye_m"), eye[i], 1e-3) << walker[i];
+  EXPECT_EQ(Field(walker[0], "heading"), "90.000");
+  EXPECT_EQ(Field(walker[0], "head-pitch"), "0.000");
+  EXPECT_EQ(Field(walker[0], "zoom"), "1.0000");
+  EXPECT_EQ(run.First("skip-module-block"), "skip-module-block untouched");
+}
+
+TEST(Walker, TakingOffEndsTheWalk) {
+  StandinRun run = RunStandin(std::string(kParked) +
+                              "command 30724 post\n"
+                              "frames 3 dt 0.1\n"
+                              "record-view\n"
+                              "var 73 200\n"  // 100 m above the ground
+                              "frames 1 dt 0.1\n"
+                              "record-view\n"
+                              "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> views = run.With("view frame=");
+  ASSERT_EQ(views.size(), 3u) << run.Dump();
+  EXPECT_EQ(Field(views[1], "type"), "1250");
+  EXPECT_EQ(ViewState(views[2]), ViewState(views[0]));
+}

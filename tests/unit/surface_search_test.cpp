@@ -1,0 +1,256 @@
+#include "engine/surface_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/module_state.h"
+#include "fake/module_session.h"
+#include "math/geodesy.h"
+#include "unit/surface_test_objects.h"
+
+namespace {
+
+// Exact in floats, so a reference point can sit right at the probe.
+const double kLat = 47.5;
+const double kLon = -122.25;
+
+SurfaceProbe ProbeAt(double latitude, double longitude) {
+  SurfaceProbe p = {{latitude, longitude, 0.0}, {0.0, 100000.0, 0.0}, {0.0, -1.0, 0.0}, 0.0};
+  return p;
+}
+
+// A level square of the given half size at height y above the reference,
+// inside a bounding sphere centred on it.
+SurfaceCode Platform(float y, float half = 5.0f) {
+  return SquareInSphere(kLat, kLon, 0, y, half * 1.5f, -half, -half, half, half);
+}
+
+double Search(const ViewEngine* e, double latitude = kLat, double longitude = kLon) {
+  SurfaceProbe p = ProbeAt(latitude, longitude);
+  EXPECT_EQ(1, FindWalkerSurface(e, &p));
+  return p.best;
+}
+
+class SurfaceSearch : public ModuleTest {
+ protected:
+  ViewEngine* e = &Module().engine;
+};
+
+}  // namespace
+
+TEST_F(SurfaceSearch, WithoutAReadableListNothingIsFound) {
+  SurfaceProbe p = ProbeAt(kLat, kLon);
+  p.best = 5.0;
+  EXPECT_EQ(0, FindWalkerSurface(e, &p));
+  EXPECT_EQ(1e10, p.best);
+
+  FakeObjectList list(e, 1);
+  list.Add(Platform(12.0f));
+  FakeHostSetReadable(list.header, 0);
+  p.best = 5.0;
+  EXPECT_EQ(0, FindWalkerSurface(e, &p));
+  EXPECT_EQ(1e10, p.best);
+}
+
+TEST_F(SurfaceSearch, LevelTriangleTwelveMetresUpGivesItsDistance) {
+  FakeObjectList list(e, 1);
+  list.Add(Platform(12.0f));
+  EXPECT_NEAR(99988.0, Search(e), 1e-6);
+  // Beside the platform: nothing.
+  EXPECT_EQ(1e10, Search(e, kLat + 0.001));
+}
+
+TEST_F(SurfaceSearch, OverlappingObjectsGiveTheHigherSurface) {
+  for (int order = 0; order < 2; ++order) {
+    ModuleSession session;
+    FakeObjectList list(e, 2);
+    list.Add(Platform(order ? 20.0f : 12.0f));
+    list.Add(Platform(order ? 12.0f : 20.0f, 50.0f));
+    EXPECT_NEAR(99980.0, Search(e), 1e-6);
+  }
+}
+
+TEST(RayTriangleDistance, VerticalTrianglesAreNeverHitAndEdgesCount) {
+  const Vec3 o = {0.0, 100000.0, 0.0};
+  const Vec3 d = {0.0, -1.0, 0.0};
+  const Vec3 zero = {0.0, 0.0, 0.0};
+  struct Case {
+    const char* name;
+    float t[12];
+    double expected;
+  };
+  const Case cases[] = {
+      {"level", {-1, 12, -1, 1, 12, -1, 0, 12, 1, 0, 1, 0}, 99988.0},
+      {"level, other winding", {-1, 12, -1, 0, 12, 1, 1, 12, -1, 0, 1, 0}, 99988.0},
+      {"normal down", {-1, 12, -1, 1, 12, -1, 0, 12, 1, 0, -1, 0}, 99988.0},
+      {"on an edge", {0, 12, -1, 0, 12, 1, 2, 12, 0, 0, 1, 0}, 99988.0},
+      {"on a corner", {0, 12, 0, 2, 12, 0, 0, 12, 2, 0, 1, 0}, 99988.0},
+      {"beside", {1, 12, -1, 3, 12, -1, 2, 12, 1, 0, 1, 0}, 1e10},
+      {"vertical, normal x", {0, 0, -1, 0, 20, -1, 0, 10, 1, 1, 0, 0}, 1e10},
+      {"vertical, normal z", {-1, 0, 0, 1, 0, 0, 0, 20, 0, 0, 0, 1}, 1e10},
+      {"above the ray's start", {-1, 200000, -1, 1, 200000, -1, 0, 200000, 1, 0, 1, 0}, 1e10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(c.expected, RayTriangleDistance(c.t, o, d, zero), 1e-9);
+  }
+  // Vertices are relative to the offset.
+  const float level[12] = {-1, 0, -1, 1, 0, -1, 0, 0, 1, 0, 1, 0};
+  EXPECT_NEAR(99988.0, RayTriangleDistance(level, o, d, {0.0, 12.0, 0.0}), 1e-9);
+  EXPECT_EQ(1e10, RayTriangleDistance(level, o, d, {5.0, 12.0, 0.0}));
+}
+
+TEST(RaySphereHit, UsesTheSquaredRadiusGivenAndIgnoresSpheresBehind) {
+  const Vec3 o = {0.0, 100000.0, 0.0};
+  const Vec3 d = {0.0, -1.0, 0.0};
+  double t0 = 0, t1 = 0;
+  EXPECT_EQ(1, RaySphereHit(o, d, {0.0, 0.0, 0.0}, 100.0, &t0, &t1));
+  EXPECT_NEAR(99990.0, t0, 1e-6);
+  EXPECT_NEAR(100010.0, t1, 1e-6);
+  EXPECT_EQ(0, RaySphereHit(o, d, {10.0, 0.0, 0.0}, 100.0, nullptr, nullptr));  // touching: disc 0
+  EXPECT_EQ(0, RaySphereHit(o, d, {0.0, 100100.0, 0.0}, 100.0, nullptr, nullptr));  // behind the origin
+  EXPECT_EQ(1, RaySphereHit(o, d, {0.0, 100005.0, 0.0}, 100.0, nullptr, nullptr));  // origin inside
+}
+
+TEST_F(SurfaceSearch, SphereCountsWithTwiceItsSquaredRadius) {
+  // The vertical line passes the sphere at (1 + f (sqrt 2 - 1)) radii.
+  struct Case {
+    double f;
+    bool entered;
+  };
+  const Case cases[] = {{0.0, true}, {0.9, true}, {1.1, false}, {3.0, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.f);
+    ModuleSession session;
+    const float radius = 10.0f;
+    const float miss = static_cast<float>(radius * (1.0 + k.f * (std::sqrt(2.0) - 1.0)));
+    // The block's square lies under the probe (relative to the sphere's centre).
+    FakeObjectList list(e, 1);
+    list.Add(SquareInSphere(kLat, kLon, miss, 12, radius, -miss - 1, -1, -miss + 1, 1));
+    const double best = Search(e);
+    if (k.entered) {
+      EXPECT_NEAR(99988.0, best, 1e-6);
+    } else {
+      EXPECT_EQ(1e10, best);
+    }
+  }
+}
+
+TEST_F(SurfaceSearch, FarObjectsAreJudgedAsTheFullConversionWould) {
+  // The reference point lies east of the probe; its sphere is centred on it.
+  // Spheres just big enough reach the vertical line, those just too small
+  // do not, at any distance.
+  const double distances[] = {100.0, 5000.0, 200000.0};
+  const double factors[] = {1.001, 0.999};
+  for (double distance : distances) {
+    for (double factor : factors) {
+      SCOPED_TRACE(distance);
+      SCOPED_TRACE(factor);
+      ModuleSession session;
+      const float longitude = static_cast<float>(kLon + distance / 75078.0);
+      const Vec3 ref = GeoToLocalDegrees({kLat, longitude, kEarthRadius}, {kLat, kLon, kEarthRadius});
+      const double horizontal = std::sqrt(ref.x * ref.x + ref.z * ref.z);
+      const float radius = static_cast<float>(horizontal / std::sqrt(2.0) * factor);
+      const float half = static_cast<float>(horizontal * 1.5);
+      FakeObjectList list(e, 1);
+      list.Add(SquareInSphere(kLat, longitude, 0, 0, radius, -half, -half, half, half));
+      const double best = Search(e);
+      if (factor > 1.0) {
+        EXPECT_LT(best, 1e10);
+      } else {
+        EXPECT_EQ(1e10, best);
+      }
+    }
+  }
+}
+
+TEST_F(SurfaceSearch, OtherCodesEndTheSequenceAndNestedSequencesInheritTheOffset) {
+  {
+    SurfaceCode c;
+    c.Op(0xF003);
+    c.Square(-5, -5, 5, 5, 12);
+    c.End();
+    FakeObjectList list(e, 1);
+    list.Add(c);
+    EXPECT_EQ(1e10, Search(e));
+  }
+  {
+    // The nested square at height 0 lies in the calling sphere's frame, 20 m up.
+    ModuleSession session;
+    SurfaceCode c;
+    c.Reference(kLat, kLon, 0.0f);
+    c.Sphere(0, 20, 0, 10);
+    const size_t call = c.Call(0);
+    c.End();
+    const size_t nested = c.Size();
+    c.Square(-5, -5, 5, 5, 0);
+    c.End();
+    c.PutAt(call + 2, static_cast<int32_t>(nested - call));
+    FakeObjectList list(e, 1);
+    list.Add(c);
+    EXPECT_NEAR(99980.0, Search(e), 1e-6);
+  }
+}
+
+TEST_F(SurfaceSearch, MalformedCodeEndsSafelyAndTheSearchGoesOn) {
+  struct Case {
+    const char* name;
+    void (*build)(SurfaceCode& c);
+  };
+  const Case cases[] = {
+      {"calls itself", [](SurfaceCode& c) { c.Call(0); }},
+      {"calls far outside", [](SurfaceCode& c) { c.Call(-0x10000000); }},
+      {"calls before address 0", [](SurfaceCode& c) { c.Call(INT32_MIN); }},
+      {"sphere of header length 0",
+       [](SurfaceCode& c) {
+         c.Reference(kLat, kLon, 0);
+         c.Sphere(0, 0, 0, 10, 0);
+       }},
+      {"missed sphere skipping to itself",
+       [](SurfaceCode& c) {
+         c.Reference(kLat, kLon, 0);
+         c.Sphere(1000, 0, 0, 1);
+       }},
+      {"missed sphere skipping back",
+       [](SurfaceCode& c) {
+         c.Reference(kLat, kLon, 0);
+         size_t s = c.Sphere(1000, 0, 0, 1);
+         c.PutAt(s + 4, static_cast<int32_t>(-static_cast<int32_t>(s)));
+       }},
+      {"huge triangle count", [](SurfaceCode& c) { c.Triangles({}), c.PutAt(2, INT32_MAX); }},
+      {"negative triangle count", [](SurfaceCode& c) { c.Triangles({}), c.PutAt(2, -5); }},
+      {"runs off its data", [](SurfaceCode& c) { c.Reference(kLat, kLon, 0), c.bytes.resize(c.Size() - 16); }},
+      {"not a number", [](SurfaceCode& c) {
+         c.Reference(NAN, INFINITY, NAN);
+         c.Sphere(NAN, 0, 0, NAN);
+         c.Triangles({{NAN, 0, 0, 0, NAN, 0, 0, 0, NAN, NAN, NAN, NAN}});
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ModuleSession session;
+    SurfaceCode bad;
+    k.build(bad);
+    FakeObjectList list(e, 3);
+    list.Add(bad, 1);  // in a region of its own: its end is where memory ends
+    list.Add(Platform(12.0f));
+    list.Add(bad, 1);
+    EXPECT_NEAR(99988.0, Search(e), 1e-6);
+    EXPECT_EQ(0, FakeHostFailedReads());  // nothing read unprobed
+  }
+}
+
+TEST_F(SurfaceSearch, UnreadableObjectsAndDataAreSkipped) {
+  FakeObjectList list(e, 2);
+  const HostAddress data = list.Add(Platform(20.0f), 1);
+  list.Add(Platform(12.0f));
+  FakeHostSetReadable(data, 0);
+  // The count claims objects past the end of the array.
+  FakeHostPut<int32_t>(list.header, 50);
+  EXPECT_NEAR(99988.0, Search(e), 1e-6);
+  // A count of garbage size ends too.
+  FakeHostPut<int32_t>(list.header, INT32_MAX);
+  EXPECT_NEAR(99988.0, Search(e), 1e-6);
+  EXPECT_EQ(0, FakeHostFailedReads());
+}

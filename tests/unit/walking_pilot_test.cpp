@@ -1,0 +1,401 @@
+#include "engine/walking_pilot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/frame_update.h"
+#include "core/module_state.h"
+#include "engine/view_math.h"
+#include "fake/fake_host_scene.h"
+#include "fake/fake_platform.h"
+#include "host/host_encoding.h"
+#include "math/geodesy.h"
+#include "math/units.h"
+#include "settings/settings.h"
+#include "unit/surface_test_objects.h"
+
+namespace {
+
+const double kAircraftLat = 47.5;
+const double kAircraftLon = -122.25;
+
+// A walk in a fake scene: the aircraft's variables, the cockpit view and the
+// walker's GLOBAL.DLL and G3D.DLL fields.
+struct Walk : FakeViewScene {
+  HostAddress position = FakeHostAlloc(24);
+  HostAddress orientation = FakeHostAlloc(12);
+  HostAddress matrix = FakeHostAlloc(64);
+  HostView original;
+
+  explicit Walk(double heading = 0.0, double ground = 0.0) : FakeViewScene(kViewTypeCockpit) {
+    g_fakePanel.values[71] = kAircraftLat * 111130.52399516014;
+    g_fakePanel.values[72] = kAircraftLon / 360.0 * 16777216.0 * 16777216.0;
+    g_fakePanel.values[86] = heading;
+    g_fakePanel.values[2] = ground * 256.0;
+    e->host.viewManager = manager;
+    e->host.viewLayoutModeAddress = layoutMode;
+    e->host.walkerPositionAddress = position;
+    e->host.walkerOrientationAddress = orientation;
+    e->host.viewMatrixAddress = matrix;
+    HostView v = Get();
+    v.scaleNumerator = 3;
+    v.scaleDenominator = 4;
+    v.hostField28 = 7;
+    Put(v);
+    original = v;
+    e->walker.walkRequested = 1;
+  }
+
+  // One step of d seconds at the engine's clock.
+  void Step(double d) {
+    e->frameDt = d;
+    e->lastTime += d;
+    EXPECT_EQ(1, UpdateWalkingPilot(e));
+  }
+  void Steps(int n, double d) {
+    for (int i = 0; i < n; ++i) Step(d);
+  }
+
+  // Offset of the walker's feet from the aircraft, metres east and north.
+  Vec3 FromAircraft() const {
+    const Vec3& p = e->walker.walkerPosition;
+    return GeoToLocalDegrees({p.x, p.y, kEarthRadius}, {kAircraftLat, kAircraftLon, kEarthRadius});
+  }
+  double EyeAltitude() const {
+    const int32_t whole = FakeHostGet<int32_t>(position + 20);
+    const double fraction = FakeHostGet<uint32_t>(position + 16) / 4294967295.0;
+    return whole < 0 ? whole - fraction : whole + fraction;
+  }
+};
+
+}  // namespace
+
+TEST(WalkingPilot, StartsLeftAndAheadOfTheAircraftOnTheGround) {
+  struct Case {
+    double heading;
+    double east, north;
+  };
+  const Case cases[] = {{0.0, -10.0, 10.0}, {90.0, 10.0, 10.0}, {180.0, 10.0, -10.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    Walk w(c.heading, 100.0);
+    w.Step(0.1);
+    const WalkerState& s = w.e->walker;
+    EXPECT_EQ(1, s.walkActive);
+    const Vec3 at = w.FromAircraft();
+    EXPECT_NEAR(c.east, at.x, 1e-3);
+    EXPECT_NEAR(c.north, at.z, 1e-3);
+    EXPECT_EQ(100.0, s.walkerPosition.z);
+    EXPECT_EQ(100.0, s.groundAltitude);
+    EXPECT_EQ(c.heading, s.walkerBody.y);
+    EXPECT_EQ(0.0, s.walkerBody.x);
+    EXPECT_EQ(1.0, s.walkerZoom);
+    EXPECT_EQ(0, std::memcmp(&s.savedView, &w.original, sizeof(HostView)));
+    EXPECT_EQ(kWalkerViewType, w.Get().viewType);
+    EXPECT_NEAR(101.7, w.EyeAltitude(), 1e-6);
+  }
+  // Variables 71, 72, 86 and 2 in that order, for the start only.
+  Walk w;
+  g_fakePanel.asked.clear();
+  w.Steps(3, 0.1);
+  EXPECT_EQ((std::vector<int32_t>{71, 72, 86, 2}), g_fakePanel.asked);
+}
+
+TEST(WalkingPilot, WalksTwoMetresASecondAndRunsAtTheRunningSpeed) {
+  struct Case {
+    int shift;
+    double runningSpeed;
+    double metres;
+    int running;
+  };
+  const Case cases[] = {{0, 0.0, 2.0, 0}, {1, 0.0, 5.0, 1}, {1, 3.0, 3.0, 1}, {0, 3.0, 2.0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.metres);
+    Walk w(90.0);
+    w.e->walker.runningSpeed = c.runningSpeed;
+    w.Step(0.0);
+    const Vec3 start = w.FromAircraft();
+    FakeSetModifiers(c.shift, 0, 0);
+    w.e->move.moveForward = 1;
+    // Each move creeps by under half a millimetre: the degree forms' own
+    // values of pi and pi/2.
+    w.Steps(4, 0.25);
+    const Vec3 end = w.FromAircraft();
+    EXPECT_NEAR(c.metres, end.x - start.x, 2e-3);  // along the heading: east
+    EXPECT_NEAR(0.0, end.z - start.z, 2e-3);
+    EXPECT_EQ(c.running, w.e->walker.running);
+    EXPECT_EQ(c.metres, w.e->walker.forwardSpeed);
+  }
+  // Backward and sideways, relative to the heading.
+  Walk w(90.0);
+  w.Step(0.0);
+  const Vec3 start = w.FromAircraft();
+  w.e->move.moveBackward = 1;
+  w.e->move.stepLeft = 1;
+  w.Step(1.0);
+  const Vec3 end = w.FromAircraft();
+  EXPECT_NEAR(-2.0, end.x - start.x, 1e-3);
+  EXPECT_NEAR(2.0, end.z - start.z, 1e-3);  // left of east is north
+}
+
+TEST(WalkingPilot, EyeHeightHasAFloorAndCrouchingOverridesIt) {
+  Walk w;
+  w.Step(0.1);
+  w.e->move.moveDown = 1;
+  w.Step(1.0);
+  EXPECT_NEAR(-0.3, w.e->walker.eyeHeight, 1e-9);
+  w.e->move.moveDown = 0;
+  w.Step(0.1);
+  EXPECT_EQ(1.7, w.e->walker.eyeHeight);
+  w.e->move.moveUp = 1;
+  w.Step(0.5);
+  EXPECT_NEAR(2.7, w.e->walker.eyeHeight, 1e-9);
+  EXPECT_NEAR(2.7, w.EyeAltitude(), 1e-6);
+  w.e->move.moveUp = 0;
+  w.e->move.crouch = 1;
+  w.Step(0.1);
+  EXPECT_NEAR(0.75, w.EyeAltitude(), 1e-6);
+}
+
+TEST(WalkingPilot, ClimbsOntoAnObjectAtOnceAndFallsTenMetresASecond) {
+  Walk w(90.0);  // facing east
+  w.Step(0.0);
+  const Vec3 start = w.e->walker.walkerPosition;
+  // A platform 12 m high from 50 m west of the start to 1 m east of it.
+  FakeObjectList list(w.e, 1);
+  list.Add(SquareInSphere(static_cast<float>(start.x), static_cast<float>(start.y), 0, 12, 60, -50, -20, 1, 20));
+  w.Step(0.125);
+  EXPECT_NEAR(12.0, w.e->walker.walkerPosition.z, 1e-6);  // lifted at once
+
+  // Walk off its east edge: level, then 1.25 m a step down to the ground.
+  w.e->move.moveForward = 1;
+  std::vector<double> z;
+  for (int i = 0; i < 40; ++i) {
+    w.Step(0.125);
+    z.push_back(w.e->walker.walkerPosition.z);
+  }
+  size_t first = 0;
+  while (first < z.size() && z[first] > 12.0 - 1e-6) ++first;
+  ASSERT_LT(first, z.size());
+  size_t steps = 0;
+  for (size_t i = first; i < z.size() && z[i - 1] > 0.0; ++i, ++steps) {
+    EXPECT_TRUE(z[i] == 0.0 || std::fabs(z[i - 1] - z[i] - 1.25) < 1e-9) << z[i - 1] << " -> " << z[i];
+  }
+  EXPECT_EQ(10u, steps);  // 12 m at 10 m/s: 1.2 s, in whole steps of 0.125 s
+  EXPECT_EQ(0.0, z.back());
+  w.e->move.moveForward = 0;
+
+  // Back onto it: up again in one step.
+  w.e->move.moveBackward = 1;
+  int back = 0;
+  while (w.e->walker.walkerPosition.z == 0.0 && back < 40) {
+    w.Step(0.125);
+    ++back;
+  }
+  EXPECT_NEAR(12.0, w.e->walker.walkerPosition.z, 1e-6);
+  EXPECT_LT(back, 40);
+}
+
+TEST(WalkingPilot, HeadPitchIsHeldWithinSixtyAndHeadingIsNotFolded) {
+  Walk w;
+  w.Step(0.0);
+  w.e->move.headDown = 1;
+  w.Steps(4, 0.5);
+  EXPECT_EQ(60.0, w.e->walker.walkerHeadPitch);
+  w.e->move.headDown = 0;
+  w.e->move.headUp = 1;
+  w.Steps(6, 0.5);
+  EXPECT_EQ(-60.0, w.e->walker.walkerHeadPitch);
+  w.e->move.headUp = 0;
+  w.e->move.headRight = 1;
+  w.Steps(10, 0.5);
+  EXPECT_NEAR(450.0, w.e->walker.walkerBody.y, 1e-9);
+  w.e->move.headRight = 0;
+  w.e->move.headLeft = 1;
+  w.Steps(12, 0.5);
+  EXPECT_NEAR(-90.0, w.e->walker.walkerBody.y, 1e-9);
+}
+
+TEST(WalkingPilot, BobFollowsTheStepsAndShrinksOnlyForShortSteps) {
+  struct Case {
+    double d;
+    double factor;
+  };
+  const Case cases[] = {{0.1, 0.2}, {0.25, 0.5}, {0.5, 1.0}, {1.0, 2.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d);
+    Walk w;
+    w.e->move.moveForward = 1;
+    w.e->lastTime = 0.05;  // phase 30 degrees at the next step of 0.1
+    w.Step(0.1);
+    EXPECT_NEAR(std::sin(0.15 * 600.0 * kDegToRad) * 0.03, w.e->walker.bob, 1e-12);
+    const double bob = w.e->walker.bob;
+    w.e->move.moveForward = 0;
+    w.Step(c.d);
+    EXPECT_NEAR(bob * c.factor, w.e->walker.bob, 1e-12);
+  }
+}
+
+TEST(WalkingPilot, WritesTheEyeAndOrientationIntoTheHost) {
+  Walk w(30.0, 5.0);
+  HostAddress sub = FakeHostAlloc(0x130);
+  HostView v = w.Get();
+  v.subRecord = sub;
+  v.directionStep = 3;
+  w.Put(v);
+  w.e->walker.keepWalkerPosition = 1;
+  w.e->walker.walkerPosition = {47.5, -122.25, 5.0};
+  w.e->walker.walkerBody = {0.0, 30.0, 0.0};
+  w.e->walker.walkerHeadPitch = 0.0;
+  w.e->walker.walkerZoom = 2.0;
+  w.e->move.headDown = 1;
+  w.Step(0.25);  // pitch 15
+  const double eye = 5.0 + 1.7;
+
+  uint8_t expected[24];
+  HostAddress scratch = FakeHostAlloc(24);
+  EncodeHostPosition(47.5, -122.25, eye, scratch);
+  std::memcpy(expected, FakeHostBytes(scratch, 24), 24);
+  EXPECT_EQ(0, std::memcmp(expected, FakeHostBytes(w.position, 24), 24));
+  EXPECT_EQ(0, std::memcmp(expected, FakeHostBytes(w.view + 0xBC, 24), 24));
+  EXPECT_EQ(0, std::memcmp(expected, FakeHostBytes(w.view + 0xE0, 24), 24));
+  EXPECT_EQ(0u, FakeHostGet<uint32_t>(w.orientation));
+  EXPECT_EQ(0u, FakeHostGet<uint32_t>(w.orientation + 4));
+  EXPECT_EQ(HostAngle32(30.0), FakeHostGet<uint32_t>(w.orientation + 8));
+
+  const HostView after = w.Get();
+  EXPECT_EQ(kWalkerViewType, after.viewType);
+  EXPECT_EQ(0, after.directionStep);
+  EXPECT_EQ(7, after.hostField28);
+  EXPECT_EQ(0, after.spotZoom);  // 2 / 64 truncated
+  const Matrix4 r = MultiplyMatrix(RotationMatrixX(15.0 * kDegToRad), RotationMatrixY(30.0 * kDegToRad));
+  const int idx[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+  for (int i : idx) EXPECT_EQ(r.m[i], after.rotation[i]) << i;
+  EXPECT_EQ(1.0f, after.rotation[15]);  // row 3 is the saved view's
+
+  const Matrix4 g = MultiplyMatrix(RotationMatrixX(-15.0 * kDegToRad), RotationMatrixY(-30.0 * kDegToRad));
+  const Matrix4 m = MultiplyMatrix(ScaleMatrix({1.0, 0.75, 0.25}), g);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(m.m[i], FakeHostGet<float>(w.matrix + 4 * i)) << i;
+
+  EXPECT_EQ(47.5, FakeHostGet<double>(sub + 0xA0));
+  EXPECT_EQ(-122.25, FakeHostGet<double>(sub + 0xA8));
+  EXPECT_NEAR(eye / 1000.0, FakeHostGet<double>(sub + 0xB0), 1e-15);
+  const double u = ((-122.25 + 180.0) / 360.0) * 0.75;
+  const double vv = (1.0 - (47.5 + 90.0) / 180.0) * 0.5;
+  EXPECT_EQ(u, FakeHostGet<double>(sub + 0x118));
+  EXPECT_EQ(vv, FakeHostGet<double>(sub + 0x120));
+  EXPECT_EQ(static_cast<int32_t>(u * 1073741824.0), FakeHostGet<int32_t>(sub + 0x128));
+  EXPECT_EQ(static_cast<int32_t>(vv * 1073741824.0), FakeHostGet<int32_t>(sub + 0x12C));
+}
+
+TEST(WalkingPilot, UnknownAddressesAndAViewWithoutScaleAreSafe) {
+  Walk w;
+  w.e->host.walkerPositionAddress = 0;
+  w.e->host.walkerOrientationAddress = 0;
+  HostView v = w.Get();
+  v.scaleDenominator = 0;
+  v.subRecord = 0x7000;  // points nowhere: left alone
+  w.Put(v);
+  const int writes = FakeHostWriteCount();
+  w.Step(0.1);
+  EXPECT_GT(FakeHostWriteCount(), writes);
+  for (int i = 0; i < 16; ++i) EXPECT_TRUE(std::isfinite(FakeHostGet<float>(w.matrix + 4 * i))) << i;
+  EXPECT_EQ(1.0f, FakeHostGet<float>(w.matrix + 20));  // vertical scale taken as 1
+  EXPECT_EQ(0, FakeHostFailedReads());  // the sub-record pointer was probed, not followed
+
+  // No G3D.DLL yet: the matrix stays as it was.
+  Walk x;
+  x.e->host.viewMatrixAddress = 0;
+  x.Step(0.1);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(0.0f, FakeHostGet<float>(x.matrix + 4 * i));
+}
+
+TEST(WalkingPilot, EndingTheWalkRestoresTheSavedViewExactly) {
+  Walk w(45.0);
+  w.e->move.moveForward = 1;
+  w.e->move.headRight = 1;
+  w.Steps(5, 0.1);
+  // The host changes the view meanwhile; the walk overwrites it.
+  HostView v = w.Get();
+  v.cockpitZoom = 99;
+  v.eyeBase[0] = 1000;
+  w.Put(v);
+  w.Step(0.1);
+  w.e->walker.walkRequested = 0;
+  w.Step(0.1);
+  EXPECT_EQ(0, w.e->walker.walkActive);
+  const HostView after = w.Get();
+  EXPECT_EQ(0, std::memcmp(&after, &w.original, sizeof(HostView)));
+  // Idle: nothing more is written.
+  const int writes = FakeHostWriteCount();
+  w.Step(0.1);
+  EXPECT_EQ(writes, FakeHostWriteCount());
+}
+
+TEST(WalkingPilot, NoActiveViewChangesNothing) {
+  Walk w;
+  FakeHostPut<int32_t>(w.layoutMode, 6);
+  w.e->frameDt = 0.1;
+  EXPECT_EQ(0, UpdateWalkingPilot(w.e));
+  EXPECT_EQ(0, w.e->walker.walkActive);
+  FakeHostPut<int32_t>(w.layoutMode, 3);
+  w.Step(0.1);
+  EXPECT_EQ(1, w.e->walker.walkActive);
+  FakeHostPut<int32_t>(w.layoutMode, 6);
+  w.e->walker.walkRequested = 0;
+  EXPECT_EQ(0, UpdateWalkingPilot(w.e));
+  EXPECT_EQ(1, w.e->walker.walkActive);  // restored once a view is back
+}
+
+TEST(WalkingPilot, PresetStartKeepsPositionOrientationAndZoom) {
+  Walk w(90.0, 100.0);
+  w.e->walker.keepWalkerPosition = 1;
+  w.e->walker.walkerPosition = {47.6, -122.3, 130.0};
+  w.e->walker.walkerBody = {0.0, 200.0, 0.0};
+  w.e->walker.walkerZoom = 4.0;
+  w.e->walker.walkerHeadPitch = 10.0;
+  w.Step(0.0);
+  const WalkerState& s = w.e->walker;
+  EXPECT_EQ(0, s.keepWalkerPosition);
+  EXPECT_NEAR(47.6, s.walkerPosition.x, 1e-12);
+  EXPECT_NEAR(-122.3, s.walkerPosition.y, 1e-12);
+  EXPECT_EQ(130.0, s.walkerPosition.z);  // above the ground: falls from here (d was 0)
+  EXPECT_EQ(200.0, s.walkerBody.y);
+  EXPECT_EQ(4.0, s.walkerZoom);
+  EXPECT_EQ(10.0, s.walkerHeadPitch);
+  EXPECT_EQ(100.0, s.groundAltitude);
+}
+
+TEST(WalkingPilot, InternalViewOffWhileWalkingRestoresAtTheFirstStepAfter) {
+  FakeViewScene f(kViewTypeCockpit);
+  Settings& s = Module().settings;
+  s.InternalViewActive = 1;
+  s.ExternalPilotView = 1;
+  uint32_t ms = 0;
+  for (int i = 0; i < 30; ++i) {
+    ms += 100;
+    FakeSetTimeMs(ms);
+    RunFrameUpdate();
+  }
+  ASSERT_EQ(1, f.e->walker.walkActive);
+  ASSERT_EQ(kWalkerViewType, f.Get().viewType);
+  const HostView saved = f.e->walker.savedView;
+  EXPECT_EQ(kViewTypeCockpit, saved.viewType);
+  s.InternalViewActive = 0;
+  for (int i = 0; i < 3; ++i) {
+    ms += 100;
+    FakeSetTimeMs(ms);
+    RunFrameUpdate();
+  }
+  EXPECT_EQ(kWalkerViewType, f.Get().viewType);  // left with the walker's values
+  s.InternalViewActive = 1;
+  ms += 100;
+  FakeSetTimeMs(ms);
+  RunFrameUpdate();
+  EXPECT_EQ(0, f.e->walker.walkActive);
+  const HostView after = f.Get();
+  EXPECT_EQ(0, std::memcmp(&after, &saved, sizeof(HostView)));
+}
