@@ -7,6 +7,7 @@
 #include "fake/module_session.h"
 #include "features/approach_view.h"
 #include "features/scenery_padlock.h"
+#include "features/traffic_track.h"
 #include "host/host_vars.h"
 #include "math/random.h"
 
@@ -30,6 +31,8 @@ TEST(ModuleState, ResetClearsEveryRecordAndFeatureAndSetsTheDefaults) {
   *ApproachPoint() = GeoPoint{0.5, 0.25, 300.0};
   *SceneryPadlockPoint() = GeoPoint{0.4, 0.2, 100.0};
   HostVarRecord(kVarHeading)->value = 123.0;
+  NextTraffic();
+  NextTraffic();
   NextRandom();
 
   ResetModuleState();
@@ -48,6 +51,8 @@ TEST(ModuleState, ResetClearsEveryRecordAndFeatureAndSetsTheDefaults) {
   const GeoPoint zero = {0.0, 0.0, 0.0};
   EXPECT_EQ(0, std::memcmp(&zero, ApproachPoint(), sizeof zero));
   EXPECT_EQ(0, std::memcmp(&zero, SceneryPadlockPoint(), sizeof zero));
+  EXPECT_EQ(0, TrafficTrackIndex());
+  EXPECT_STREQ("", TrafficLockedName());
   EXPECT_EQ(0.0, HostVarValue(kVarHeading));
   EXPECT_EQ(86, HostVarRecord(kVarHeading)->id);
   // The sequence starts again from its load state 1.
