@@ -3,6 +3,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSV_SANITIZE=OFF >/dev/null
+cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSV_USE_SANITIZERS=OFF >/dev/null
 cmake --build "$root/build/bench" --target sv_benchmarks -j "$(nproc)"
 "$root/build/bench/sv_benchmarks" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
