@@ -18,7 +18,6 @@
 namespace {
 
 // Host variable 832 is taken as knots.
-const double kMetresPerNauticalMile = 1852.0;
 const double kSecondsPerHour = 3600.0;
 // NextRandom up to this value puts a random camera on the left.
 const int kRandomLeftMax = 16384;

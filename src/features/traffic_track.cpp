@@ -10,12 +10,12 @@
 #include "features/head_aim.h"
 #include "host/aircraft_state.h"
 #include "host/host_records.h"
+#include "math/units.h"
 #include "math/vec3.h"
 #include "settings/settings.h"
 
 namespace {
 
-const double kMetresPerNauticalMile = 1852.0;
 // While airborne (above this height, feet) traffic near the ground below
 // (within this band, feet) is not tracked.
 const double kAirborneHeight = 10.0;

@@ -28,7 +28,7 @@ void GreatCircle(const GeoPoint& from, const GeoPoint& to, double* distance, dou
     *course = 0.0;
     return;
   }
-  *distance = std::fabs(c) * kRadToDeg * 60.0 * 1852.0;
+  *distance = std::fabs(c) * kRadToDeg * 60.0 * kMetresPerNauticalMile;
 
   const double denominator = std::cos(from.latitude) * std::sin(c);
   if (denominator == 0.0) {

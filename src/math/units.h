@@ -9,6 +9,7 @@ const double kPi = 3.141592653589793;
 const double kHalfPi = 1.5707963267948966;
 
 const double kFeetPerMetre = 3.28084;
+const double kMetresPerNauticalMile = 1852.0;
 const double kMetresPerFoot = 0.3048;
 // Host variable 71: metres north per degree of latitude.
 const double kHostLatitudeMetresPerDegree = 111130.0;
