@@ -1,7 +1,7 @@
 // The walking pilot in the stand-in: the external pilot view from the menu,
 // the walker's eye in GLOBAL.DLL on the ground and on the stand-in's scenery
 // objects, and the cockpit view given back when the walk ends. The scenery
-// is moved under the walker (the walking keys belong to the input bindings).
+// is moved under the walker, or he walks onto it with a bound key.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -89,4 +89,36 @@ TEST(Walker, TakingOffEndsTheWalk) {
   ASSERT_EQ(views.size(), 3u) << run.Dump();
   EXPECT_EQ(Field(views[1], "type"), "1250");
   EXPECT_EQ(ViewState(views[2]), ViewState(views[0]));
+}
+
+// Held down, a key bound to PilotForward with DOUBLE walks the pilot east
+// (the aircraft's heading) onto the platform, across it and off it; released,
+// he stops. The key is the module's: the host never sees it.
+TEST(Walker, WalksOntoThePlatformAndOffItWhileTheKeyIsHeld) {
+  StandinRun run = RunStandin(std::string(kParked) +
+                                  "command ExternalPilotView post\n"
+                                  "frames 1 dt 0.1\n"
+                                  "record-walker\n"
+                                  "key down W\n"
+                                  "frames 60 dt 0.1\n"  // 12 m east: on the platform (east 20 to 40)
+                                  "record-walker\n"
+                                  "frames 110 dt 0.1\n"  // 34 m east: off it for 2 s, down again
+                                  "record-walker\n"
+                                  "key up W\n"
+                                  "frames 10 dt 0.1\n"
+                                  "record-walker\n"
+                                  "unload\n",
+                              {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nPilotForward=W,DOUBLE\r\n\r\n"}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(run.Count("crash"), 0);
+  EXPECT_EQ(0, run.Count("wndproc child WM_KEYDOWN 87") + run.Count("wndproc main WM_KEYDOWN 87")) << run.Dump();
+  const std::vector<std::string> walker = run.With("walker-view ");
+  ASSERT_EQ(walker.size(), 4u) << run.Dump();
+  const double eye[4] = {101.7, 113.7, 101.7, 101.7};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(Number(walker[i], "eye_m"), eye[i], 0.1) << walker[i];
+  // Walking east: the longitude grows while the key is held, then stays.
+  EXPECT_LT(Number(walker[0], "lon"), Number(walker[1], "lon"));
+  EXPECT_LT(Number(walker[1], "lon"), Number(walker[2], "lon"));
+  EXPECT_NEAR(Number(walker[2], "lon"), Number(walker[3], "lon"), 1e-7);
+  EXPECT_NEAR(Number(walker[0], "lat"), Number(walker[2], "lat"), 1e-6);
 }
