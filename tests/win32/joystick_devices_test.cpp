@@ -14,167 +14,12 @@
 #include "host/platform.h"
 #include "host/window_messages.h"
 #include "input/joysticks.h"
+#include "win32/direct_input_mocks.h"
 #include "win32/joystick_devices.h"
 
 static_assert(kJoystickInputLost == DIERR_INPUTLOST, "input lost");
 
 namespace {
-
-HRESULT Next(std::deque<HRESULT>& script, HRESULT otherwise) {
-  if (script.empty()) return otherwise;
-  HRESULT r = script.front();
-  script.pop_front();
-  return r;
-}
-
-struct MockDevice : IDirectInputDevice8A {
-  int index = 0;
-  LONG refs = 1;
-  HRESULT failInfo = DI_OK, failFormat = DI_OK, failCaps = DI_OK, failObjects = DI_OK;
-  std::deque<HRESULT> pollScript, acquireScript, stateScript;
-  HRESULT pollResult = DI_OK, acquireResult = DI_OK, stateResult = DI_OK;
-  BYTE buttons[128] = {};
-  int polls = 0, acquires = 0, unacquires = 0, states = 0;
-  DWORD infoSize = 0, capsSize = 0, objectFlags = 0, stateSize = 0;
-  LPCDIDATAFORMAT format = nullptr;
-
-  STDMETHOD(QueryInterface)(REFIID, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHOD_(ULONG, AddRef)() override { return ++refs; }
-  STDMETHOD_(ULONG, Release)() override { return --refs; }
-  STDMETHOD(GetCapabilities)(LPDIDEVCAPS caps) override {
-    capsSize = caps->dwSize;
-    return failCaps;
-  }
-  STDMETHOD(EnumObjects)(LPDIENUMDEVICEOBJECTSCALLBACKA, LPVOID, DWORD flags) override {
-    objectFlags = flags;
-    return failObjects;
-  }
-  STDMETHOD(GetProperty)(REFGUID, LPDIPROPHEADER) override { return E_NOTIMPL; }
-  STDMETHOD(SetProperty)(REFGUID, LPCDIPROPHEADER) override { return E_NOTIMPL; }
-  STDMETHOD(Acquire)() override {
-    ++acquires;
-    return Next(acquireScript, acquireResult);
-  }
-  STDMETHOD(Unacquire)() override {
-    ++unacquires;
-    return DI_OK;
-  }
-  STDMETHOD(GetDeviceState)(DWORD size, LPVOID data) override {
-    ++states;
-    stateSize = size;
-    HRESULT r = Next(stateScript, stateResult);
-    if (SUCCEEDED(r) && size == sizeof(DIJOYSTATE2)) {
-      DIJOYSTATE2* state = static_cast<DIJOYSTATE2*>(data);
-      std::memset(state, 0, sizeof *state);
-      std::memcpy(state->rgbButtons, buttons, sizeof buttons);
-    }
-    return r;
-  }
-  STDMETHOD(GetDeviceData)(DWORD, LPDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(SetDataFormat)(LPCDIDATAFORMAT f) override {
-    format = f;
-    return failFormat;
-  }
-  STDMETHOD(SetEventNotification)(HANDLE) override { return E_NOTIMPL; }
-  STDMETHOD(SetCooperativeLevel)(HWND, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(GetObjectInfo)(LPDIDEVICEOBJECTINSTANCEA, DWORD, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(GetDeviceInfo)(LPDIDEVICEINSTANCEA info) override {
-    infoSize = info->dwSize;
-    return failInfo;
-  }
-  STDMETHOD(RunControlPanel)(HWND, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(Initialize)(HINSTANCE, DWORD, REFGUID) override { return E_NOTIMPL; }
-  STDMETHOD(CreateEffect)(REFGUID, LPCDIEFFECT, LPDIRECTINPUTEFFECT*, LPUNKNOWN) override { return E_NOTIMPL; }
-  STDMETHOD(EnumEffects)(LPDIENUMEFFECTSCALLBACKA, LPVOID, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(GetEffectInfo)(LPDIEFFECTINFOA, REFGUID) override { return E_NOTIMPL; }
-  STDMETHOD(GetForceFeedbackState)(LPDWORD) override { return E_NOTIMPL; }
-  STDMETHOD(SendForceFeedbackCommand)(DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(EnumCreatedEffectObjects)(LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD) override {
-    return E_NOTIMPL;
-  }
-  STDMETHOD(Escape)(LPDIEFFESCAPE) override { return E_NOTIMPL; }
-  STDMETHOD(Poll)() override {
-    ++polls;
-    return Next(pollScript, pollResult);
-  }
-  STDMETHOD(SendDeviceData)(DWORD, LPCDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(EnumEffectsInFile)(LPCSTR, LPDIENUMEFFECTSINFILECALLBACK, LPVOID, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(WriteEffectToFile)(LPCSTR, DWORD, LPDIFILEEFFECT, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(BuildActionMap)(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(SetActionMap)(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(GetImageInfo)(LPDIDEVICEIMAGEINFOHEADERA) override { return E_NOTIMPL; }
-};
-
-struct MockDirectInput : IDirectInput8A {
-  std::vector<MockDevice*> devices;  // offered in this order
-  LONG refs = 1;
-  DWORD enumClass = 0, enumFlags = 0;
-  std::vector<BOOL> callbackAnswers;
-  HRESULT enumResult = DI_OK;
-
-  STDMETHOD(QueryInterface)(REFIID, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHOD_(ULONG, AddRef)() override { return ++refs; }
-  STDMETHOD_(ULONG, Release)() override { return --refs; }
-  STDMETHOD(CreateDevice)(REFGUID guid, LPDIRECTINPUTDEVICE8A* out, LPUNKNOWN) override {
-    *out = nullptr;
-    for (MockDevice* d : devices) {
-      if (static_cast<int>(guid.Data1) == d->index) {
-        d->refs = 1;
-        *out = d;
-        return DI_OK;
-      }
-    }
-    return DIERR_DEVICENOTREG;
-  }
-  STDMETHOD(EnumDevices)(DWORD type, LPDIENUMDEVICESCALLBACKA callback, LPVOID ref, DWORD flags) override {
-    enumClass = type;
-    enumFlags = flags;
-    for (MockDevice* d : devices) {
-      DIDEVICEINSTANCEA instance;
-      std::memset(&instance, 0, sizeof instance);
-      instance.dwSize = sizeof instance;
-      instance.guidInstance.Data1 = static_cast<DWORD>(d->index);
-      BOOL answer = callback(&instance, ref);
-      callbackAnswers.push_back(answer);
-      if (answer == DIENUM_STOP) break;
-    }
-    return enumResult;
-  }
-  STDMETHOD(GetDeviceStatus)(REFGUID) override { return E_NOTIMPL; }
-  STDMETHOD(RunControlPanel)(HWND, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(Initialize)(HINSTANCE, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(FindDevice)(REFGUID, LPCSTR, LPGUID) override { return E_NOTIMPL; }
-  STDMETHOD(EnumDevicesBySemantics)(LPCSTR, LPDIACTIONFORMATA, LPDIENUMDEVICESBYSEMANTICSCBA, LPVOID, DWORD) override {
-    return E_NOTIMPL;
-  }
-  STDMETHOD(ConfigureDevices)(LPDICONFIGUREDEVICESCALLBACK, LPDICONFIGUREDEVICESPARAMSA, DWORD, LPVOID) override {
-    return E_NOTIMPL;
-  }
-};
-
-MockDirectInput* g_input;
-HRESULT g_createResult = DI_OK;
-HINSTANCE g_createInstance;
-DWORD g_createVersion;
-IID g_createIid;
-
-HRESULT WINAPI CreateMock(HINSTANCE instance, DWORD version, REFIID iid, LPVOID* out, LPUNKNOWN) {
-  g_createInstance = instance;
-  g_createVersion = version;
-  g_createIid = iid;
-  if (FAILED(g_createResult)) {
-    *out = nullptr;
-    return g_createResult;
-  }
-  *out = static_cast<IDirectInput8A*>(g_input);
-  return DI_OK;
-}
 
 // A window of the test's own that collects the posted button messages.
 struct PostBox {
@@ -200,24 +45,6 @@ struct PostBox {
 };
 typedef std::vector<std::pair<UINT, WPARAM>> Posted;
 
-struct MockControllers {
-  MockDevice devices[5];
-  MockDirectInput input;
-  explicit MockControllers(int count) {
-    for (int i = 0; i < count; ++i) {
-      devices[i].index = 100 + i;
-      input.devices.push_back(&devices[i]);
-    }
-    g_input = &input;
-    g_createResult = DI_OK;
-    SetDirectInputFactory(CreateMock);
-  }
-  ~MockControllers() {
-    CloseJoysticks();
-    SetDirectInputFactory(nullptr);
-  }
-  void Press(int device, int button, int down) { devices[device].buttons[button] = down ? 0x80 : 0; }
-};
 
 TEST(JoystickDevices, OpensTheFirstFourOfFiveAsDirectInputAsksToBe) {
   MockControllers m(5);
