@@ -2,6 +2,8 @@
 
 #include "win32/direct_input_mocks.h"
 
+using namespace direct_input_mocks;
+
 namespace {
 MockControllers* g_controllers;
 }  // namespace

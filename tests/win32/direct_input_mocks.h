@@ -13,6 +13,9 @@
 #include "input/joysticks.h"
 #include "win32/joystick_devices.h"
 
+// In a namespace of their own: other tests have mocks of the same names.
+namespace direct_input_mocks {
+
 inline HRESULT Next(std::deque<HRESULT>& script, HRESULT otherwise) {
   if (script.empty()) return otherwise;
   HRESULT r = script.front();
@@ -189,3 +192,5 @@ struct MockControllers {
   }
   void Press(int device, int button, int down) { devices[device].buttons[button] = down ? 0x80 : 0; }
 };
+
+}  // namespace direct_input_mocks

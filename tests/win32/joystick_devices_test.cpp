@@ -19,6 +19,8 @@
 
 static_assert(kJoystickInputLost == DIERR_INPUTLOST, "input lost");
 
+using namespace direct_input_mocks;
+
 namespace {
 
 // A window of the test's own that collects the posted button messages.
