@@ -14,7 +14,11 @@
 
 namespace {
 
-std::string TempPath(const char* name) { return testing::TempDir() + name; }
+// Per test: ctest runs the tests side by side, natively and under Wine.
+std::string TempPath(const char* name) {
+  const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+  return testing::TempDir() + test->test_suite_name() + "_" + test->name() + "_" + name;
+}
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
