@@ -4,6 +4,7 @@
 
 #include "core/module_state.h"
 #include "host/host_vars.h"
+#include "math/clamp.h"
 #include "math/random.h"
 #include "sound/effect_sound_set.h"
 
@@ -19,7 +20,6 @@ const double kScreechBelowG = 0.0;
 const double kScreechAboveG = 1.8;
 const double kKnockRate = 10.0;  // degrees per second
 
-double LimitToUnit(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
 void StartLooping(EffectSoundId slot, double level) {
   EffectSoundSlot(slot)->Level = level;
@@ -60,12 +60,12 @@ void RunSoundStep() {
   }
 
   if (e.inCockpit == 0 && wind >= kLightWindFrom && wind < kStrongWindFrom)
-    StartLooping(EffectSoundId::WindLow, LimitToUnit(wind / 10.0));
+    StartLooping(EffectSoundId::WindLow, ClampRange(wind / 10.0, 0.0, 1.0));
   else
     StopEffectSound(EffectSoundId::WindLow);
 
   if (e.inCockpit == 0 && wind >= kStrongWindFrom)
-    StartLooping(EffectSoundId::WindHigh, LimitToUnit(wind / 10.0));
+    StartLooping(EffectSoundId::WindHigh, ClampRange(wind / 10.0, 0.0, 1.0));
   else
     StopEffectSound(EffectSoundId::WindHigh);
 
@@ -76,7 +76,7 @@ void RunSoundStep() {
 
   if (cockpitView && s.GroundTurbOn && s.GroundTurbSoundOn && HostVarValue(kVarGroundContact) != 0.0 &&
       speed > kGroundNoiseFromSpeed)
-    StartLooping(EffectSoundId::GroundNoise, LimitToUnit((speed - kGroundNoiseFromSpeed) / kGroundNoiseSpan));
+    StartLooping(EffectSoundId::GroundNoise, ClampRange((speed - kGroundNoiseFromSpeed) / kGroundNoiseSpan, 0.0, 1.0));
   else
     StopEffectSound(EffectSoundId::GroundNoise);
 

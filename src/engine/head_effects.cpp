@@ -4,6 +4,7 @@
 
 #include "engine/view_engine.h"
 #include "engine/view_math.h"
+#include "math/clamp.h"
 #include "math/random.h"
 #include "math/vec3.h"
 
@@ -21,14 +22,6 @@ const double kSpotMinTimer = 0.5;
 const double kSpotMaxTimer = 2.0;
 
 double Draw() { return NextRandom() / 32767.0; }
-
-// NaN counts as 0, so a host value that is not a number gives no effect.
-double ClampRange(double v, double lo, double hi) {
-  if (std::isnan(v)) return 0.0;
-  if (v < lo) return lo;
-  if (v > hi) return hi;
-  return v;
-}
 
 // Ground and spot turbulence intensity from the aircraft's speed.
 double SpeedIntensity(double speed) { return ClampRange(speed * 0.00054 * 3600.0 / 100.0, 0.0, 1.0); }

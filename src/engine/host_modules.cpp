@@ -4,6 +4,7 @@
 #include "engine/host_access.h"
 
 #include "engine/view_engine.h"
+#include "host/ascii_text.h"
 #include "host/host_layout.h"
 #include "host/host_memory.h"
 #include "host/platform.h"

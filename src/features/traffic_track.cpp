@@ -10,6 +10,7 @@
 #include "features/head_aim.h"
 #include "host/aircraft_state.h"
 #include "host/host_records.h"
+#include "math/clamp.h"
 #include "math/units.h"
 #include "math/vec3.h"
 #include "settings/settings.h"
@@ -47,11 +48,6 @@ struct ComesBefore {
     return a.distance < b.distance;
   }
 };
-
-void Limit(double* v, double limit) {
-  if (*v < -limit) *v = -limit;
-  if (*v > limit) *v = limit;
-}
 
 }  // namespace
 
@@ -137,8 +133,8 @@ void RunTrafficTrackStep(const FeatureContext& c) {
   double pitch = 0.0;
   double heading = 0.0;
   HeadAnglesToward(offset, &pitch, &heading);
-  Limit(&heading, kHeadingLimit);
-  Limit(&pitch, kPitchLimit);
+  heading = ClampRange(heading, -kHeadingLimit, kHeadingLimit);
+  pitch = ClampRange(pitch, -kPitchLimit, kPitchLimit);
   AimHead(c.engine, pitch, heading);
 }
 

@@ -43,14 +43,3 @@ int CopyHostText(HostAddress address, char* out, uint32_t size) {
   out[n] = 0;
   return terminated;
 }
-
-int SameNameIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char ca = static_cast<unsigned char>(*a);
-    unsigned char cb = static_cast<unsigned char>(*b);
-    if (ca >= 'a' && ca <= 'z') ca = static_cast<unsigned char>(ca - 'a' + 'A');
-    if (cb >= 'a' && cb <= 'z') cb = static_cast<unsigned char>(cb - 'a' + 'A');
-    if (ca != cb) return 0;
-    if (ca == 0) return 1;
-  }
-}

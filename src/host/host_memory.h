@@ -13,5 +13,3 @@ uint32_t HostProbedU32(HostAddress address);
 // Copies a host text of at most size - 1 characters and terminates it.
 // Returns 1 when the text ended within that length (a NUL was seen).
 int CopyHostText(HostAddress address, char* out, uint32_t size);
-// ASCII comparison without regard to case; 1 when equal.
-int SameNameIgnoringCase(const char* a, const char* b);

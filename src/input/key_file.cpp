@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host_memory.h"
+#include "host/ascii_text.h"
 #include "host/host_paths.h"
 #include "host/platform.h"
 #include "input/key_tokens.h"
@@ -44,7 +44,7 @@ int NextWord(FILE* file, Word* word) {
 
 void UpperCase(char* s) {
   for (; *s; ++s)
-    if (*s >= 'a' && *s <= 'z') *s = static_cast<char>(*s - 'a' + 'A');
+    *s = AsciiUpper(*s);
 }
 
 long ClampNz(const char* digits) {

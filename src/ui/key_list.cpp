@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/ascii_text.h"
 #include "host/window_messages.h"
 #include "input/input_codes.h"
 
@@ -17,15 +18,6 @@ namespace {
 const int kVirtualKeyEscape = 27;
 
 void Mark(char* cell, int on) { std::snprintf(cell, kKeyCellSize, "%s", on ? "X" : ""); }
-
-int LowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-int CompareNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    int d = LowerAscii(static_cast<unsigned char>(*a)) - LowerAscii(static_cast<unsigned char>(*b));
-    if (d != 0 || *a == 0) return d;
-  }
-}
 
 }  // namespace
 
@@ -50,7 +42,7 @@ int SortedCommandRows(const CommandTableEntry* rows[kCommandRows]) {
   int n = 0;
   for (const CommandTableEntry* row = CommandTable; row->id != 0 && n < kCommandRows; ++row) rows[n++] = row;
   std::stable_sort(rows, rows + n, [](const CommandTableEntry* a, const CommandTableEntry* b) {
-    return CompareNoCase(a->description, b->description) < 0;
+    return CompareIgnoringCase(a->description, b->description) < 0;
   });
   return n;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "math/clamp.h"
 #include "settings/settings.h"
 #include "ui/angle_text.h"
 #include "ui/dialog_ids.h"
@@ -89,7 +90,6 @@ const double* DoubleAt(const Settings& s, size_t offset) {
   return reinterpret_cast<const double*>(reinterpret_cast<const char*>(&s) + offset);
 }
 
-double Limit(double v, double high) { return v < 0.0 ? 0.0 : v > high ? high : v; }
 
 // |INT_MIN| does not exist: it stays the largest int.
 int Absolute(int v) { return v >= 0 ? v : v == -2147483647 - 1 ? 2147483647 : -v; }
@@ -116,8 +116,8 @@ void ReadField(const EditField& f, const char* text, Settings* s, GeoPoint* look
     case kIntAbsolute: *IntAt(s, f.offset) = Absolute(SettingTextToInt(text)); break;
     case kFixed0:
     case kFixed2: *DoubleAt(s, f.offset) = DialogTextToDouble(text); break;
-    case kRate2: *DoubleAt(s, f.offset) = Limit(DialogTextToDouble(text), 2.0); break;
-    case kRate1: *DoubleAt(s, f.offset) = Limit(DialogTextToDouble(text), 1.0); break;
+    case kRate2: *DoubleAt(s, f.offset) = ClampRange(DialogTextToDouble(text), 0.0, 2.0); break;
+    case kRate1: *DoubleAt(s, f.offset) = ClampRange(DialogTextToDouble(text), 0.0, 1.0); break;
     case kSpeed: {
       double v = DialogTextToDouble(text);
       *DoubleAt(s, f.offset) = v < 0.0 ? 0.0 : v;
