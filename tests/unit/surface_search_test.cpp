@@ -141,26 +141,75 @@ TEST_F(SurfaceSearch, FarObjectsAreJudgedAsTheFullConversionWould) {
   // The reference point lies east of the probe; its sphere is centred on it.
   // Spheres just big enough reach the vertical line, those just too small
   // do not, at any distance.
+  // A probe whose latitude and longitude are close to each other tells a
+  // mix-up of the two apart.
+  const double probeLongitudes[] = {kLon, 47.25};
   const double distances[] = {100.0, 5000.0, 200000.0};
   const double factors[] = {1.001, 0.999};
-  for (double distance : distances) {
-    for (double factor : factors) {
-      SCOPED_TRACE(distance);
-      SCOPED_TRACE(factor);
-      ModuleSession session;
-      const float longitude = static_cast<float>(kLon + distance / 75078.0);
-      const Vec3 ref = GeoToLocalDegrees({kLat, longitude, kEarthRadius}, {kLat, kLon, kEarthRadius});
-      const double horizontal = std::sqrt(ref.x * ref.x + ref.z * ref.z);
-      const float radius = static_cast<float>(horizontal / std::sqrt(2.0) * factor);
-      const float half = static_cast<float>(horizontal * 1.5);
-      FakeObjectList list(e, 1);
-      list.Add(SquareInSphere(kLat, longitude, 0, 0, radius, -half, -half, half, half));
-      const double best = Search(e);
-      if (factor > 1.0) {
-        EXPECT_LT(best, 1e10);
-      } else {
-        EXPECT_EQ(1e10, best);
+  for (double probeLongitude : probeLongitudes) {
+    for (double distance : distances) {
+      for (double factor : factors) {
+        SCOPED_TRACE(probeLongitude);
+        SCOPED_TRACE(distance);
+        SCOPED_TRACE(factor);
+        ModuleSession session;
+        const float longitude = static_cast<float>(probeLongitude + distance / 75078.0);
+        const Vec3 ref = GeoToLocalDegrees({kLat, longitude, kEarthRadius}, {kLat, probeLongitude, kEarthRadius});
+        const double horizontal = std::sqrt(ref.x * ref.x + ref.z * ref.z);
+        const float radius = static_cast<float>(horizontal / std::sqrt(2.0) * factor);
+        const float half = static_cast<float>(horizontal * 1.5);
+        FakeObjectList list(e, 1);
+        list.Add(SquareInSphere(kLat, longitude, 0, 0, radius, -half, -half, half, half));
+        const double best = Search(e, kLat, probeLongitude);
+        if (factor > 1.0) {
+          EXPECT_LT(best, 1e10);
+        } else {
+          EXPECT_EQ(1e10, best);
+        }
       }
+    }
+  }
+}
+
+TEST_F(SurfaceSearch, BlocksAwayFromTheirReferencePointTakeTheirCentreAsOffset) {
+  // The reference point lies 5 km east of the probe, at sea level.
+  const float longitude = static_cast<float>(kLon + 5000.0 / 75078.0);
+  const Vec3 ref = GeoToLocalDegrees({kLat, longitude, kEarthRadius}, {kLat, kLon, kEarthRadius});
+  struct Case {
+    const char* name;
+    int centredUnderProbe;  // else 100 m east of the reference
+    int squareInBlock;      // else after the block
+    double surfaceAboveReference;  // metres; < 0: nothing found
+  };
+  const Case cases[] = {
+      // The block is rejected, yet the code after it stands on its centre.
+      {"rejected block, square after it", 0, 0, 20.0},
+      // Far from its reference, but right under the probe.
+      {"block under the probe", 1, 1, 20.0},
+      {"block far away", 0, 1, -1.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ModuleSession session;
+    const float cx = k.centredUnderProbe ? static_cast<float>(-ref.x) : 100.0f;
+    const float cz = k.centredUnderProbe ? static_cast<float>(-ref.z) : 0.0f;
+    // The probe relative to the block's centre.
+    const float px = static_cast<float>(-ref.x) - cx;
+    const float pz = static_cast<float>(-ref.z) - cz;
+    SurfaceCode c;
+    c.Reference(kLat, longitude, 0.0f);
+    const size_t s = c.Sphere(cx, 20, cz, 10);
+    if (k.squareInBlock) c.Square(-5, -5, 5, 5, 0);
+    c.End();
+    c.SkipHere(s);
+    if (!k.squareInBlock) c.Square(px - 100, pz - 100, px + 100, pz + 100, 0);
+    c.End();
+    FakeObjectList list(e, 1);
+    list.Add(c);
+    if (k.surfaceAboveReference < 0.0) {
+      EXPECT_EQ(1e10, Search(e));
+    } else {
+      EXPECT_NEAR(100000.0 - ref.y - k.surfaceAboveReference, Search(e), 1e-3);
     }
   }
 }
