@@ -32,6 +32,41 @@ double Search(const ViewEngine* e, double latitude = kLat, double longitude = kL
   return p.best;
 }
 
+// The platform 12 m up at the end of a sequence.
+void AppendPlatform(SurfaceCode& c) {
+  c.Reference(kLat, kLon, 0);
+  const size_t s = c.Sphere(0, 12, 0, 7.5f);
+  c.Square(-5, -5, 5, 5, 0);
+  c.End();
+  c.SkipHere(s);
+  c.End();
+}
+
+// levels sequences each calling the next, the last one the platform.
+SurfaceCode Nested(int levels) {
+  SurfaceCode c;
+  for (int i = 0; i < levels; ++i) {
+    c.Call(8);
+    c.End();
+  }
+  AppendPlatform(c);
+  return c;
+}
+
+// Work without geometry: a nested sequence of as many triangles as given,
+// at the very end of the object's own region (so none of them can be read),
+// then the platform if asked. Add it with a region of its own.
+SurfaceCode Burner(int32_t triangles, int platform) {
+  SurfaceCode c;
+  const size_t call = c.Call(0);
+  if (platform) AppendPlatform(c);
+  c.End();
+  c.PutAt(call + 2, static_cast<int32_t>(c.Size() - call));
+  c.Triangles({});
+  c.PutAt(c.Size() - 4, triangles);
+  return c;
+}
+
 class SurfaceSearch : public ModuleTest {
  protected:
   ViewEngine* e = &Module().engine;
@@ -302,4 +337,71 @@ TEST_F(SurfaceSearch, UnreadableObjectsAndDataAreSkipped) {
   FakeHostPut<int32_t>(list.header, INT32_MAX);
   EXPECT_NEAR(99988.0, Search(e), 1e-6);
   EXPECT_EQ(0, FakeHostFailedReads());
+}
+
+// Where the bounds against malformed code end a sequence, the object's trace
+// or the whole search; a platform 12 m up comes after the code of each case.
+TEST_F(SurfaceSearch, BoundsEndWhatTheyShouldAndNoMore) {
+  struct Case {
+    const char* name;
+    void (*build)(FakeObjectList& list);
+    double expected;
+  };
+  const Case cases[] = {
+      {"32 levels of nesting are followed", [](FakeObjectList& list) { list.Add(Nested(32)); }, 99988.0},
+      {"the 33rd level is not", [](FakeObjectList& list) { list.Add(Nested(33)); }, 1e10},
+      // A nested sequence spends more than the object has left.
+      {"the object's budget ends the calling sequence",
+       [](FakeObjectList& list) {
+         SurfaceCode c;
+         const size_t call = c.Call(0);
+         AppendPlatform(c);
+         c.PutAt(call + 2, static_cast<int32_t>(c.Size() - call));
+         c.Triangles({});
+         c.PutAt(c.Size() - 4, int32_t(65535));
+         list.Add(c);
+       },
+       1e10},
+      {"a block skipping to itself ends only its own sequence",
+       [](FakeObjectList& list) {
+         SurfaceCode c;
+         const size_t call = c.Call(0);
+         AppendPlatform(c);
+         c.PutAt(call + 2, static_cast<int32_t>(c.Size() - call));
+         c.Reference(kLat, kLon, 0);
+         c.Sphere(1000, 0, 0, 1);
+         list.Add(c);
+       },
+       99988.0},
+      // 17 objects spend nearly all of the search's budget; the last one
+      // runs out of it before its platform.
+      {"the search's budget ends the object being traced",
+       [](FakeObjectList& list) {
+         for (int i = 0; i < 17; ++i) list.Add(Burner(60000, 0), 1);
+         list.Add(Burner(30000, 1), 1);
+       },
+       1e10},
+      {"with budget left the same object is traced to its end",
+       [](FakeObjectList& list) { list.Add(Burner(30000, 1), 1); }, 99988.0},
+      // Triangles 20 m up, read before the record's end would be checked.
+      {"triangles running past the read window",
+       [](FakeObjectList& list) {
+         const HostAddress top = 0xFFFFF000u;
+         FakeHostMap(top, 0x1000);
+         SurfaceCode c;
+         c.Reference(kLat, kLon, 0);
+         c.Square(-5, -5, 5, 5, 20);
+         c.PutAt(c.Size() - 2 * 48 - 4, int32_t(80));
+         list.Add(c, 0, top);
+         list.Add(Platform(12.0f));
+       },
+       99988.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ModuleSession session;
+    FakeObjectList list(e, 20);
+    k.build(list);
+    EXPECT_NEAR(k.expected, Search(e), 1e-6);
+  }
 }
