@@ -26,6 +26,8 @@ struct MockBuffer final : IDirectSoundBuffer {
   DWORD lastPlayFlags = 0, lastPriority = 0;
   std::vector<DWORD> positions;  // every SetCurrentPosition
   std::vector<DWORD> restoreTimes;
+  std::vector<WAVEFORMATEX> formats;         // every SetFormat (the primary buffer's)
+  HRESULT formatResult = DSERR_UNSUPPORTED;  // the format is refused
 
   explicit MockBuffer(DWORD bytes = 0) : memory(bytes, 0x55) {}
 
@@ -66,7 +68,10 @@ struct MockBuffer final : IDirectSoundBuffer {
     positions.push_back(position);
     return positionResult;
   }
-  STDMETHOD(SetFormat)(LPCWAVEFORMATEX) override { return UnexpectedCall(__func__); }
+  STDMETHOD(SetFormat)(LPCWAVEFORMATEX f) override {
+    formats.push_back(*f);
+    return formatResult;
+  }
   STDMETHOD(SetVolume)(LONG) override { return UnexpectedCall(__func__); }
   STDMETHOD(SetPan)(LONG) override { return UnexpectedCall(__func__); }
   STDMETHOD(SetFrequency)(DWORD) override { return UnexpectedCall(__func__); }
