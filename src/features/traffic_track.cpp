@@ -144,6 +144,9 @@ void RunTrafficTrackStep(const FeatureContext& c) {
   double pitch = 0.0;
   double heading = 0.0;
   HeadAnglesToward(offset, &pitch, &heading);
+  // A locked aircraft without a position leaves the head where it was: the
+  // limits below would turn the NaN into straight ahead.
+  if (std::isnan(pitch) || std::isnan(heading)) return;
   heading = ClampRange(heading, -kHeadingLimit, kHeadingLimit);
   pitch = ClampRange(pitch, -kPitchLimit, kPitchLimit);
   AimHead(c.engine, pitch, heading);

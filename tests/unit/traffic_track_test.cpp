@@ -226,6 +226,22 @@ TEST(TrafficTrack, LockHoldsTheAircraftAmongOthersOfTheSameName) {
   }
 }
 
+TEST(TrafficTrack, LockedAircraftWithoutAPositionLeavesTheHeadWhereItWas) {
+  TrafficScene scene({{"Cessna", 1000.0, 1000.0, 3000.0}});
+  ToggleTrafficLock(&Module().settings);
+  scene.Step();
+  ASSERT_NEAR(scene.Look().y, 45.0, 0.01);
+  const Vec3 before = scene.Look();
+
+  GeoPoint broken = PointFrom(kOwn, 1000.0, 1000.0, 3000.0);
+  broken.latitude = NAN;
+  FakeTrafficSet(0, broken, "Cessna");
+  scene.Step();
+  EXPECT_EQ(scene.Look().x, before.x);
+  EXPECT_EQ(scene.Look().y, before.y);
+  EXPECT_EQ(Module().engine.cockpit.lookTarget.y, before.y);
+}
+
 TEST(TrafficTrack, TogglesClearEachOtherAndTheLock) {
   TrafficScene scene({{"Cessna", 1000.0, 1000.0, 3000.0}});
   Settings& s = Module().settings;
