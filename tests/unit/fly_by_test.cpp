@@ -167,12 +167,13 @@ TEST(FlyBy, PlacesEveryDurationOutsideTheCockpitAndEveryFrameInIt) {
 
 TEST(FlyBy, SwitchingOffLeavesTheTowerWhereItWas) {
   FlyByScene scene;
+  // A period of 0: a running fly-by would place anew in every frame.
+  Module().settings.FlyByDuration = 0;
   scene.Step(0.02f);
   const GeoPoint before = FakeTowerPoint();
   ToggleFlyBy(&Module().settings);  // on by default: now off
   EXPECT_EQ(Module().settings.FlyByActive, 0);
-  // Frames go on; in a cockpit view a running fly-by would place anew in each.
-  Module().engine.inCockpit = 1;
+  // Frames go on (the frame's aircraft is elsewhere: the panel is empty).
   for (uint32_t ms = 1000; ms <= 4000; ms += 1000) {
     FakeSetTimeMs(ms);
     RunFrameUpdate();
