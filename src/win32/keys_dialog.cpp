@@ -79,18 +79,22 @@ struct CaptureSession {
 };
 
 // Presses are passed on as well as releases: a key held since the opening
-// counts again only after a new press.
+// counts again only after a new press. A press is handed over at once: a
+// posted Enter or Escape would meet the dialog manager, which takes it as a
+// button.
 LRESULT CALLBACK CaptureStaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_KEYDOWN:
-    case WM_KEYUP:
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
     case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
     case kMsgJoyButtonDown:
+      SendMessageA(GetParent(window), message, wParam, lParam);
+      return 0;
+    case WM_KEYUP:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
     case kMsgJoyButtonUp:
       PostMessageA(GetParent(window), message, wParam, lParam);
       return 0;
