@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "math/clamp.h"
 #include "settings/settings.h"
 #include "ui/angle_text.h"
 #include "ui/dialog_ids.h"
