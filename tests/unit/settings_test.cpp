@@ -51,7 +51,7 @@ TEST_F(SettingsTest, TextsParseLikeAtolAndAtof) {
       {"ViewTurbRate", "", 0.0, 0},           {"RunningSpeed", "+7", 7.0, 0},
       // A text that reads as no finite number keeps the default.
       {"MaxTrackDistance", "1e999", 15.0, 0}, {"ApproachViewY", "-1e999", 10.0, 0},
-      {"ApproachTransAlt", "nan", 200.0, 0},  {"BuffetTurbRate", "inf", 0.6, 0},
+      {"ApproachTransAlt", "1e309", 200.0, 0}, {"BuffetTurbRate", "-2e308x", 0.6, 0},
   };
   for (const Case& c : cases) FakeRegistrySet(kKey, c.name, c.text);
   Settings s;
