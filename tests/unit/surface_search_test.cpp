@@ -53,15 +53,22 @@ SurfaceCode Nested(int levels) {
   return c;
 }
 
-// Work without geometry: a nested sequence of as many triangles as given,
-// at the very end of the object's own region (so none of them can be read),
-// then the platform if asked. Add it with a region of its own.
-SurfaceCode Burner(int32_t triangles, int platform) {
+// A call of the nested sequence the caller appends next, then the platform
+// if asked.
+SurfaceCode CallingWhatFollows(int platform) {
   SurfaceCode c;
   const size_t call = c.Call(0);
   if (platform) AppendPlatform(c);
   c.End();
   c.PutAt(call + 2, static_cast<int32_t>(c.Size() - call));
+  return c;
+}
+
+// Work without geometry: a nested sequence of as many triangles as given,
+// at the very end of the object's own region (so none of them can be read),
+// then the platform if asked. Add it with a region of its own.
+SurfaceCode Burner(int32_t triangles, int platform) {
+  SurfaceCode c = CallingWhatFollows(platform);
   c.Triangles({});
   c.PutAt(c.Size() - 4, triangles);
   return c;
@@ -351,23 +358,11 @@ TEST_F(SurfaceSearch, BoundsEndWhatTheyShouldAndNoMore) {
       {"32 levels of nesting are followed", [](FakeObjectList& list) { list.Add(Nested(32)); }, 99988.0},
       {"the 33rd level is not", [](FakeObjectList& list) { list.Add(Nested(33)); }, 1e10},
       // A nested sequence spends more than the object has left.
-      {"the object's budget ends the calling sequence",
-       [](FakeObjectList& list) {
-         SurfaceCode c;
-         const size_t call = c.Call(0);
-         AppendPlatform(c);
-         c.PutAt(call + 2, static_cast<int32_t>(c.Size() - call));
-         c.Triangles({});
-         c.PutAt(c.Size() - 4, int32_t(65535));
-         list.Add(c);
-       },
+      {"the object's budget ends the calling sequence", [](FakeObjectList& list) { list.Add(Burner(65535, 1), 1); },
        1e10},
       {"a block skipping to itself ends only its own sequence",
        [](FakeObjectList& list) {
-         SurfaceCode c;
-         const size_t call = c.Call(0);
-         AppendPlatform(c);
-         c.PutAt(call + 2, static_cast<int32_t>(c.Size() - call));
+         SurfaceCode c = CallingWhatFollows(1);
          c.Reference(kLat, kLon, 0);
          c.Sphere(1000, 0, 0, 1);
          list.Add(c);
