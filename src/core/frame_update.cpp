@@ -64,8 +64,11 @@ void RunFrameUpdate() {
   if (s.InternalViewActive == 0) s.ExternalPilotView = 0;
   if (clock.runTime < kStartDelay) return;
 
-  PollJoysticks();
-  DispatchJoystickButtons(&engine, m.hostMainWindow);
+  // The key capture dialog polls for itself: its buttons run no commands.
+  if (!JoystickCaptureOpen()) {
+    PollJoysticks();
+    DispatchJoystickButtons(&engine, m.hostMainWindow);
+  }
 
   for (HostVarSlot slot : kFrameRefreshOrder) RefreshHostVar(slot);
   DeriveAircraftState(&m.aircraft);

@@ -14,6 +14,12 @@
 namespace {
 
 enum { kLineSize = 1024, kValueTextSize = 128, kValuesPerLine = 8 };
+const double kCockpitPresetZoomMax = 512.0;
+const double kCockpitPresetEyeMax = 256.0;
+const double kWalkerPresetZoomMin = 0.25;
+const double kWalkerPresetZoomMax = 16.0;
+const double kWalkerPresetAltitudeMin = -1000.0;  // metres
+const double kWalkerPresetAltitudeMax = 100000.0;
 const char kLinePrefix[] = "View.";
 const size_t kLinePrefixLength = sizeof kLinePrefix - 1;
 
@@ -44,6 +50,26 @@ int TextToInt(const char* text) {
   return static_cast<int>(v);
 }
 
+int IsEmpty(const ViewPreset& v) { return v.position.x == 0.0 && v.position.y == 0.0 && v.position.z == 0.0; }
+
+// Values the module could never have stored would reach the host's view
+// fields and matrix (a zoom of 0 gives infinities) or put the walker off
+// the Earth.
+int WithinBounds(const ViewPreset& v) {
+  const Vec3& p = v.position;
+  if (v.kind == 0) {
+    if (!(v.zoom > 0.0 && v.zoom <= kCockpitPresetZoomMax)) return 0;
+    return std::fabs(p.x) <= kCockpitPresetEyeMax && std::fabs(p.y) <= kCockpitPresetEyeMax &&
+           std::fabs(p.z) <= kCockpitPresetEyeMax;
+  }
+  if (v.kind == 1) {
+    if (!(v.zoom >= kWalkerPresetZoomMin && v.zoom <= kWalkerPresetZoomMax)) return 0;
+    return std::fabs(p.x) <= 90.0 && std::fabs(p.y) <= 180.0 && p.z >= kWalkerPresetAltitudeMin &&
+           p.z <= kWalkerPresetAltitudeMax;
+  }
+  return 1;  // never recalled
+}
+
 enum LineResult { kLineIgnored, kLineStored, kStopReading };
 
 LineResult ReadPresetLine(const char* line) {
@@ -69,15 +95,15 @@ LineResult ReadPresetLine(const char* line) {
       if (!std::isfinite(values[i - 1])) return kLineIgnored;
     }
   }
-  ViewPreset& v = g_presets[slot];
-  v.kind = kind;
-  v.position = {values[0], values[1], values[2]};
-  v.direction = {values[3], values[4], values[5]};
-  v.zoom = values[6];
+  ViewPreset read;
+  read.kind = kind;
+  read.position = {values[0], values[1], values[2]};
+  read.direction = {values[3], values[4], values[5]};
+  read.zoom = values[6];
+  if (!IsEmpty(read) && !WithinBounds(read)) return kLineIgnored;
+  g_presets[slot] = read;
   return kLineStored;
 }
-
-int IsEmpty(const ViewPreset& v) { return v.position.x == 0.0 && v.position.y == 0.0 && v.position.z == 0.0; }
 
 int ChoosePresetFile(const FeatureContext& c, int save, char* path, int pathSize) {
   const WindowHandle owner = c.mainWindow ? *c.mainWindow : 0;

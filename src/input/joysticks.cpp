@@ -16,6 +16,7 @@ struct JoystickSlot {
 
 JoystickSlot g_slots[kJoystickSlots];
 int g_slotCount;
+int g_captureOpen;
 
 typedef void (*ButtonChangeSink)(WindowHandle window, unsigned message, InputCode code, ViewEngine* engine);
 
@@ -44,6 +45,19 @@ void PostToWindow(WindowHandle window, unsigned message, InputCode code, ViewEng
 void ResetJoysticks() {
   std::memset(g_slots, 0, sizeof g_slots);
   g_slotCount = 0;
+  g_captureOpen = 0;
+}
+
+void SetJoystickCaptureOpen(int open) { g_captureOpen = open ? 1 : 0; }
+
+int JoystickCaptureOpen() { return g_captureOpen; }
+
+int JoystickButtonHeld(InputCode code) {
+  for (int s = 0; s < kJoystickSlots; ++s) {
+    const int b = code - JoystickButtonCode(s, 0);
+    if (g_slots[s].hasDevice && b >= 0 && b < kJoystickButtons && g_slots[s].currentButtons[b]) return 1;
+  }
+  return 0;
 }
 
 int JoystickCount() { return g_slotCount; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/platform.h"
+#include "input/input_codes.h"
 
 struct ViewEngine;
 
@@ -21,6 +22,13 @@ int32_t PollJoysticks();
 void DispatchJoystickButtons(ViewEngine* engine, WindowHandle mainWindow);
 // Polls, then posts every change to window (the key capture dialog).
 void PostJoystickButtons(WindowHandle window);
+// While the key capture dialog is open, its own timer polls and the button
+// changes go to it instead of to the bindings: the frame update leaves the
+// joysticks alone.
+void SetJoystickCaptureOpen(int open);
+int JoystickCaptureOpen();
+// 1 when the last poll saw the button with this code held.
+int JoystickButtonHeld(InputCode code);
 // Forgets the devices' state (the module's reset; opens nothing).
 void ResetJoysticks();
 // Slots filled by the last open, 0..4.

@@ -15,6 +15,34 @@ int IsWhiteSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v'
 // Bytes above 127 count as separators too: they compare as negative chars.
 int IsSeparator(char c) { return c == ',' || static_cast<signed char>(c) <= 32; }
 
+// Ctrl-Z ends a file read in text mode; the reader stops there on every
+// platform, also where the C library does not do it itself.
+const int kEndOfText = 0x1A;
+
+struct WordReader {
+  FILE* file;
+  int ended;  // Ctrl-Z or the end of the file was met
+};
+
+int NextByte(WordReader* reader) {
+  if (reader->ended) return EOF;
+  int c = std::getc(reader->file);
+  if (c == EOF || c == kEndOfText) {
+    reader->ended = 1;
+    return EOF;
+  }
+  return c;
+}
+
+// Notepad begins a UTF-8 file with a byte order mark; it is no part of the
+// first word.
+void SkipByteOrderMark(FILE* file) {
+  unsigned char mark[3];
+  size_t n = std::fread(mark, 1, sizeof mark, file);
+  if (n == sizeof mark && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) return;
+  std::rewind(file);
+}
+
 struct Word {
   char text[kKeyFileWordSize];
   int overlong;    // more than 1023 characters: text holds nothing usable
@@ -22,16 +50,16 @@ struct Word {
 };
 
 // The next white-space separated word; 0 at the end of the file.
-int NextWord(FILE* file, Word* word) {
+int NextWord(WordReader* reader, Word* word) {
   int c;
   do {
-    c = std::getc(file);
+    c = NextByte(reader);
   } while (c != EOF && IsWhiteSpace(c));
   if (c == EOF) return 0;
   size_t n = 0;
   word->overlong = 0;
   word->hasBracket = 0;
-  for (; c != EOF && !IsWhiteSpace(c); c = std::getc(file)) {
+  for (; c != EOF && !IsWhiteSpace(c); c = NextByte(reader)) {
     if (c == '[') word->hasBracket = 1;
     if (n < kKeyFileWordSize - 1)
       word->text[n++] = static_cast<char>(c);
@@ -105,14 +133,16 @@ void ReadKeyBindingEntry(char* word, KeyBindingTable* table) {
 }
 
 int ReadKeyBindings(const char* path, const char* section, KeyBindingTable* table) {
-  FILE* file = std::fopen(path, "rb");
+  FILE* file = std::fopen(path, "rt");
   if (!file) return 0;
+  SkipByteOrderMark(file);
+  WordReader reader = {file, 0};
   char header[kKeyFileWordSize + 2];
   int headerFits = std::snprintf(header, sizeof header, "[%s]", section) < static_cast<int>(sizeof header);
   // Kept off the host thread's stack; the file is read on that one thread.
   static Word word;
   int inSection = 0;
-  while (NextWord(file, &word)) {
+  while (NextWord(&reader, &word)) {
     if (!inSection) {
       inSection = headerFits && !word.overlong && SameNameIgnoringCase(word.text, header);
       continue;
@@ -175,5 +205,13 @@ int LoadKeyAssignmentFile(const char* rootDir, KeyBindingTable* table) {
 int SaveKeyAssignmentFile(const char* rootDir, const KeyBindingTable* table) {
   char path[kHostPathSize];
   if (!BuildRootPath(rootDir, kKeyFileName, path, sizeof path)) return 0;
+  // Only Add fills an empty table: a file the reader could make nothing of
+  // is kept for the user rather than replaced by an empty section.
+  if (table->count == 0) {
+    if (FILE* existing = std::fopen(path, "rb")) {
+      std::fclose(existing);
+      return 0;
+    }
+  }
   return SaveKeyBindings(path, kKeyFileSection, table);
 }

@@ -11,6 +11,8 @@ inline constexpr char kKeyFileName[] = "Sightvantage2004.cfg";
 inline constexpr char kKeyFileSection[] = "Keyboard";
 
 // Appends the section's entries to table; 1 when the file could be opened.
+// The file is read as text: a UTF-8 byte order mark at its start is skipped
+// and a Ctrl-Z ends it.
 // A word longer than 1023 characters is no entry and no header (a "[" in it
 // still ends the section); an entry whose command name has 32 characters or
 // more is skipped.
@@ -25,6 +27,7 @@ int WriteKeyBindings(FILE* file, const char* section, const KeyBindingTable* tab
 int SaveKeyBindings(const char* path, const char* section, const KeyBindingTable* table);
 
 // Start-up and shut-down: the file under the simulator's root folder (nothing
-// happens for an empty root). The results follow the two above.
+// happens for an empty root). The results follow the two above. An empty
+// table does not replace a file that exists (0, nothing written).
 int LoadKeyAssignmentFile(const char* rootDir, KeyBindingTable* table);
 int SaveKeyAssignmentFile(const char* rootDir, const KeyBindingTable* table);

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -109,8 +110,10 @@ void LoadSettings(Settings* s, const char* keyPath) {
       int v = SettingTextToInt(request.text);
       std::memcpy(base + f.offset, &v, sizeof v);
     } else {
+      // 1e999, inf or nan would be written back by "%f" as a text that
+      // reads as 0 at the next start: the default stays instead.
       double v = std::atof(request.text);
-      std::memcpy(base + f.offset, &v, sizeof v);
+      if (std::isfinite(v)) std::memcpy(base + f.offset, &v, sizeof v);
     }
   }
 }

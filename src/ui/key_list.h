@@ -21,8 +21,8 @@ struct KeyRowTexts {
   char cell[kKeyListColumns][kKeyCellSize];
 };
 
-// Command description (or the binding's own name), key name (or the code's
-// low byte as a character), then "X" or empty for Shift, Control, Alt and
+// Command description (or the binding's own name), key name (or, for a code
+// without one, its key token of the key assignment file), then "X" or empty for Shift, Control, Alt and
 // the double action.
 void KeyRowTextsOf(const KeyBinding& binding, KeyRowTexts* texts);
 
@@ -40,3 +40,19 @@ enum CaptureOutcome {
 // or joystick code. The modifiers are those held at this moment.
 CaptureOutcome CaptureReleasedInput(unsigned message, uintptr_t wParam, int shift, int control, int alt,
                                     KeyBinding* binding);
+
+// Inputs already held when the capture dialog opened: their release is not
+// taken until they are pressed again (the Enter that opened the dialog is
+// not the new key). Indexed by code: keys, mouse and joystick buttons.
+enum { kCaptureHeldCodes = 1040 };
+struct CaptureHeld {
+  uint8_t held[kCaptureHeldCodes];
+};
+void ClearCaptureHeld(CaptureHeld* held);
+void MarkHeldAtOpening(CaptureHeld* held, InputCode code);
+// The capture dialog's answer to any message: a new press (not a key's
+// auto-repeat, bit 30 of lParam) frees its input again; a release of an
+// input still held since the opening is ignored; every other release goes
+// to CaptureReleasedInput.
+CaptureOutcome CaptureInput(CaptureHeld* held, unsigned message, uintptr_t wParam, intptr_t lParam, int shift,
+                            int control, int alt, KeyBinding* binding);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "math/clamp.h"
 #include "settings/settings.h"
 #include "ui/angle_text.h"
 #include "ui/dialog_ids.h"
@@ -116,8 +115,8 @@ void ReadField(const EditField& f, const char* text, Settings* s, GeoPoint* look
     case kIntAbsolute: *IntAt(s, f.offset) = Absolute(SettingTextToInt(text)); break;
     case kFixed0:
     case kFixed2: *DoubleAt(s, f.offset) = DialogTextToDouble(text); break;
-    case kRate2: *DoubleAt(s, f.offset) = ClampRange(DialogTextToDouble(text), 0.0, 2.0); break;
-    case kRate1: *DoubleAt(s, f.offset) = ClampRange(DialogTextToDouble(text), 0.0, 1.0); break;
+    case kRate2: *DoubleAt(s, f.offset) = DialogTextToRate(text, 2.0); break;
+    case kRate1: *DoubleAt(s, f.offset) = DialogTextToRate(text, 1.0); break;
     case kSpeed: {
       double v = DialogTextToDouble(text);
       *DoubleAt(s, f.offset) = v < 0.0 ? 0.0 : v;

@@ -8,6 +8,7 @@
 
 #include "host/platform.h"
 #include "host/window_messages.h"
+#include "input/input_codes.h"
 #include "input/joysticks.h"
 #include "input/key_bindings.h"
 #include "ui/dialog_ids.h"
@@ -69,8 +70,27 @@ void* RowData(HWND list, int row) {
 
 // ---- Key capture.
 
+const char kHeldProperty[] = "HELD";
+
+// What one capture dialog keeps while it is open.
+struct CaptureSession {
+  KeyBinding* binding;
+  CaptureHeld held;
+};
+
+// Presses are passed on as well as releases: a key held since the opening
+// counts again only after a new press. A press is handed over at once: a
+// posted Enter or Escape would meet the dialog manager, which takes it as a
+// button.
 LRESULT CALLBACK CaptureStaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case kMsgJoyButtonDown:
+      SendMessageA(GetParent(window), message, wParam, lParam);
+      return 0;
     case WM_KEYUP:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -78,6 +98,9 @@ LRESULT CALLBACK CaptureStaticProc(HWND window, UINT message, WPARAM wParam, LPA
     case kMsgJoyButtonUp:
       PostMessageA(GetParent(window), message, wParam, lParam);
       return 0;
+    case WM_GETDLGCODE:
+      // Enter, Escape, Tab and the arrows too, rather than to the dialog manager.
+      return DLGC_WANTALLKEYS;
     default: break;
   }
   WNDPROC previous = reinterpret_cast<WNDPROC>(GetPropA(window, kStaticProcProperty));
@@ -85,12 +108,30 @@ LRESULT CALLBACK CaptureStaticProc(HWND window, UINT message, WPARAM wParam, LPA
                   : DefWindowProcA(window, message, wParam, lParam);
 }
 
-void StartCapture(HWND dialog, KeyBinding* binding) {
-  SetPropA(dialog, kBindingProperty, binding);
+int KeyHeldNow(int vk) { return (GetKeyState(vk) & 0x8000) != 0 || (GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+// Keys, mouse buttons and joystick buttons held at this moment.
+void MarkHeldInputs(CaptureHeld* held) {
+  ClearCaptureHeld(held);
+  for (int vk = 1; vk < 256; ++vk)
+    if (KeyHeldNow(vk)) MarkHeldAtOpening(held, vk);
+  if (KeyHeldNow(VK_LBUTTON)) MarkHeldAtOpening(held, kMouseButtonLeft);
+  if (KeyHeldNow(VK_RBUTTON)) MarkHeldAtOpening(held, kMouseButtonRight);
+  if (KeyHeldNow(VK_MBUTTON)) MarkHeldAtOpening(held, kMouseButtonMiddle);
+  for (int s = 0; s < kJoystickSlots; ++s)
+    for (int b = 0; b < kJoystickButtons; ++b)
+      if (JoystickButtonHeld(JoystickButtonCode(s, b))) MarkHeldAtOpening(held, JoystickButtonCode(s, b));
+}
+
+void StartCapture(HWND dialog, CaptureSession* session) {
+  SetPropA(dialog, kBindingProperty, session->binding);
+  SetPropA(dialog, kHeldProperty, &session->held);
   // Twice: both button arrays then hold the present state, so a button held
   // since before the dialog opened reports nothing old.
   PollJoysticks();
   PollJoysticks();
+  MarkHeldInputs(&session->held);
+  SetJoystickCaptureOpen(1);
   SetCapture(dialog);
   HWND text = GetDlgItem(dialog, IDC_CAPTURE_TEXT);
   if (text) {
@@ -102,7 +143,9 @@ void StartCapture(HWND dialog, KeyBinding* binding) {
 
 void EndCapture(HWND dialog) {
   KillTimer(dialog, kJoystickTimer);
+  SetJoystickCaptureOpen(0);
   RemovePropA(dialog, kBindingProperty);
+  RemovePropA(dialog, kHeldProperty);
   HWND text = GetDlgItem(dialog, IDC_CAPTURE_TEXT);
   HANDLE previous = text ? GetPropA(text, kStaticProcProperty) : nullptr;
   if (previous) {
@@ -115,23 +158,29 @@ void EndCapture(HWND dialog) {
 INT_PTR CALLBACK KeyCaptureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      StartCapture(dialog, reinterpret_cast<KeyBinding*>(lParam));
+      StartCapture(dialog, reinterpret_cast<CaptureSession*>(lParam));
       return TRUE;
     case WM_TIMER:
       if (wParam == kJoystickTimer) PostJoystickButtons(reinterpret_cast<WindowHandle>(dialog));
       return TRUE;
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case kMsgJoyButtonDown:
     case WM_KEYUP:
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
     case kMsgJoyButtonUp: {
       KeyBinding* binding = static_cast<KeyBinding*>(GetPropA(dialog, kBindingProperty));
-      if (!binding) {
+      CaptureHeld* held = static_cast<CaptureHeld*>(GetPropA(dialog, kHeldProperty));
+      if (!binding || !held) {
         EndDialog(dialog, 0);
         return TRUE;
       }
-      CaptureOutcome outcome = CaptureReleasedInput(message, wParam, PlatformShiftDown(), PlatformControlDown(),
-                                                    PlatformAltDown(), binding);
+      CaptureOutcome outcome = CaptureInput(held, message, wParam, lParam, PlatformShiftDown(),
+                                            PlatformControlDown(), PlatformAltDown(), binding);
       if (outcome == kCaptureCancelled) EndDialog(dialog, 0);
       if (outcome == kCaptureDone) {
         ReleaseCapture();
@@ -147,8 +196,11 @@ INT_PTR CALLBACK KeyCaptureProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 int KeyCaptureDialog(HWND owner, KeyBinding* binding) {
+  CaptureSession session;
+  session.binding = binding;
+  ClearCaptureHeld(&session.held);
   return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_KEY_CAPTURE), owner, KeyCaptureProc,
-                         reinterpret_cast<LPARAM>(binding)) == 1;
+                         reinterpret_cast<LPARAM>(&session)) == 1;
 }
 
 // ---- Command selection.

@@ -87,12 +87,41 @@ TEST(InputE2e, WithoutAKeyFileNothingIsBoundAndAnEmptyOneIsWritten) {
   EXPECT_EQ("[Keyboard]\r\n\r\n\r\n", ReadFileBytes(run.root + "\\Sightvantage2004.cfg"));
 }
 
+TEST(InputE2e, NotepadsUtf8KeyFileBindsAndAFileOfNoBindingIsKept) {
+  // A UTF-16 file (another editor's choice) gives the reader nothing.
+  const char utf16[] = "\xFF\xFE[\0K\0]\0\r\0\n\0";
+  struct Case {
+    const char* name;
+    std::string file;
+    int bound;  // Shift+F is the module's
+    std::string after;  // the file after unload
+  } cases[] = {
+      {"a byte order mark and a Ctrl-Z at the end", "\xEF\xBB\xBF[Keyboard]\r\n\r\nPilotForward=F,SHIFT\x1A", 1,
+       "[Keyboard]\r\n\r\nPilotForward=F,SHIFT\r\n\r\n"},
+      {"a file of no binding is kept as it was", std::string(utf16, sizeof utf16 - 1), 0,
+       std::string(utf16, sizeof utf16 - 1)},
+  };
+  for (const Case& c : cases) {
+    StandinRun run = RunStandin(std::string(kStart) +
+                                    "modifiers shift\n"
+                                    "key down F\n"
+                                    "key up F\n"
+                                    "unload\n",
+                                {{"Sightvantage2004.cfg", c.file}});
+    ASSERT_TRUE(run.Ended()) << c.name << run.Dump();
+    EXPECT_EQ(c.bound ? 0 : 1, run.Count("wndproc child WM_KEYDOWN 70")) << c.name << run.Dump();
+    EXPECT_EQ(c.after, ReadFileBytes(run.root + "\\Sightvantage2004.cfg")) << c.name;
+  }
+}
+
 TEST(InputE2e, AKeyFileOfNoiseDoesNotHurtTheHost) {
   std::string noise;
   unsigned state = 1;
   for (int i = 0; i < 200000; ++i) {
     state = state * 214013u + 2531011u;
-    noise.push_back(static_cast<char>(state >> 16));
+    // Noise without Ctrl-Z, which ends a text file before the section.
+    char c = static_cast<char>(state >> 16);
+    noise.push_back(c == '\x1A' ? '\x1B' : c);
   }
   noise += "\n[Keyboard]\nPilotForward=F,SHIFT\n" + std::string(5000, 'x') + "\n";
   StandinRun run = RunStandin(std::string(kStart) +

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/frame_update.h"
 #include "fake/module_session.h"
 #include "host/window_messages.h"
 #include "input/key_bindings.h"
@@ -186,6 +187,50 @@ TEST(CloseJoysticks, ReleasesEverything) {
   EXPECT_EQ(0, FakeJoysticksOpen());
   EXPECT_EQ(0, JoystickCount());
   EXPECT_EQ(0, PollJoysticks());
+}
+
+TEST(JoystickCapture, WhileTheCaptureDialogIsOpenTheFrameUpdateLeavesTheJoysticksAlone) {
+  JoystickSession s(1);
+  static KeyBindingTable table;
+  ClearKeyBindingTable(&table);
+  KeyBinding b = {};
+  std::snprintf(b.name, sizeof b.name, "ToggleFlyBy");
+  b.code = 310;
+  AddKeyBinding(&table, b);
+  Module().engine.input.bindings = &table;
+  Module().hostMainWindow = 0x1000;
+  FakeSetWindowClass(0x1000, "FS98MAIN");
+  uint32_t ms = 1000;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      FakeSetTimeMs(ms += 100);
+      RunFrameUpdate();
+    }
+  };
+  FakeSetTimeMs(ms);
+  RunFrameUpdate();
+  frames(12);  // past the start-up delay, the command handler installed
+  const int flyBy = Module().settings.FlyByActive;
+
+  SetJoystickCaptureOpen(1);
+  const int polls = FakeJoystickDevice(0)->polls;
+  s.Button(0, 0, 1);
+  frames(5);
+  EXPECT_EQ(polls, FakeJoystickDevice(0)->polls);
+  EXPECT_EQ(flyBy, Module().settings.FlyByActive);
+  // The dialog's own timer sees the press.
+  PostJoystickButtons(kDialog);
+  EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 310}}), Changes());
+  s.Button(0, 0, 0);
+  PostJoystickButtons(kDialog);
+  EXPECT_EQ((ChangeList{{kMsgJoyButtonUp, 310}}), Changes());
+
+  // Closed again: the frame update dispatches, and the press runs its command.
+  SetJoystickCaptureOpen(0);
+  s.Button(0, 0, 1);
+  frames(2);
+  EXPECT_EQ(1 - flyBy, Module().settings.FlyByActive);
+  EXPECT_TRUE(Changes().empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/window_messages.h"
 #include "ui/key_list.h"
@@ -41,6 +42,14 @@ TEST(KeyDialog, RowsShowDescriptionKeyAndMarks) {
       {Binding("TogglePilot", 1002), "TogglePilot|Middle mouse button||||"},
       // Flags that only the file sets show nothing of their own.
       {Binding("PilotDown", 330, ModInverse, 2), "Move eyepoint down|Joystick 1 Button 21||||"},
+      // Inputs without a key name row show the key file's token for them.
+      {Binding("ToggleFlyBy", 340), "Toggle Fly-by|JOYSTICK_1_BUTTON_31||||"},
+      {Binding("ToggleFlyBy", 27), "Toggle Fly-by|KEY_27||||"},
+      {Binding("ToggleFlyBy", 768), "Toggle Fly-by|JOYSTICK_3_BUTTON_59||||"},
+      {Binding("ToggleFlyBy", 1100), "Toggle Fly-by|CODE_1100||||"},
+      {Binding("ToggleFlyBy", 'j'), "Toggle Fly-by|KEY_106||||"},
+      {Binding("ToggleFlyBy", '5' + 0), "Toggle Fly-by|5||||"},
+      {Binding("ToggleFlyBy", '/'), "Toggle Fly-by|/||||"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.row, Row(c.binding));
 }
@@ -95,6 +104,47 @@ TEST(KeyDialog, CaptureTakesReleasesWithTheModifiersHeldThen) {
     EXPECT_EQ(c.modifiers, b.modifiers) << c.message;
     EXPECT_EQ(1, b.doubleAction);
     EXPECT_STREQ("ToggleFlyBy", b.name);
+  }
+}
+
+TEST(KeyDialog, AnInputHeldAtTheOpeningCountsOnlyAfterANewPress) {
+  const intptr_t kRepeat = static_cast<intptr_t>(1) << 30;
+  struct Step {
+    unsigned message;
+    uintptr_t wParam;
+    intptr_t lParam;
+  };
+  struct Case {
+    const char* name;
+    InputCode held;  // at the opening, 0: none
+    std::vector<Step> steps;
+    CaptureOutcome last;
+    InputCode code;
+  } cases[] = {
+      {"the release of the Enter that opened it", 13, {{kMsgKeyUp, 13, 0}}, kCaptureIgnored, 99},
+      {"Enter pressed again", 13, {{kMsgKeyUp, 13, 0}, {kMsgKeyDown, 13, 1}, {kMsgKeyUp, 13, 0}}, kCaptureDone, 13},
+      {"a held key's repeat is no new press", 13, {{kMsgKeyDown, 13, kRepeat | 1}, {kMsgKeyUp, 13, 0}},
+       kCaptureIgnored, 99},
+      {"another key is taken at once", 13, {{kMsgKeyUp, 'G', 0}}, kCaptureDone, 'G'},
+      {"nothing held", 0, {{kMsgKeyUp, 13, 0}}, kCaptureDone, 13},
+      {"a held Escape cancels nothing", 27, {{kMsgKeyUp, 27, 0}}, kCaptureIgnored, 99},
+      {"a held mouse button", 1000, {{kMsgLButtonUp, 0, 0}}, kCaptureIgnored, 99},
+      {"the mouse button pressed again", 1000, {{kMsgLButtonDown, 0, 0}, {kMsgLButtonUp, 0, 0}}, kCaptureDone, 1000},
+      {"a held joystick button", 311, {{kMsgJoyButtonUp, 311, 0}}, kCaptureIgnored, 99},
+      {"the joystick button pressed again", 311, {{kMsgJoyButtonDown, 311, 0}, {kMsgJoyButtonUp, 311, 0}},
+       kCaptureDone, 311},
+      {"joystick 4 button 128", 1037, {{kMsgJoyButtonUp, 1037, 0}}, kCaptureIgnored, 99},
+      {"codes beyond the table are taken", 0, {{kMsgJoyButtonUp, 5000, 0}}, kCaptureDone, 5000},
+  };
+  for (const Case& c : cases) {
+    static CaptureHeld held;
+    ClearCaptureHeld(&held);
+    if (c.held) MarkHeldAtOpening(&held, c.held);
+    KeyBinding b = Binding("ToggleFlyBy", 99, 5, 1);
+    CaptureOutcome outcome = kCaptureIgnored;
+    for (const Step& step : c.steps) outcome = CaptureInput(&held, step.message, step.wParam, step.lParam, 0, 0, 0, &b);
+    EXPECT_EQ(c.last, outcome) << c.name;
+    EXPECT_EQ(c.code, b.code) << c.name;
   }
 }
 

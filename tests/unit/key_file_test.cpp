@@ -116,6 +116,13 @@ TEST(ReadKeyBindings, EntriesAsTheFileStatesThem) {
       {"[Keyboard]\nX=JOYSTICK_1_BUTTON_129\n", 1, "X", 'J', 0, 0, 0},
       {"[Keyboard]\nX=JOYSTICK_1_BUTTON_30X\n", 1, "X", 'J', 0, 0, 0},
       {"[Keyboard]\nX=CODE_99999999999\n", 1, "X", 'C', 0, 0, 0},
+      // Read as text: a UTF-8 byte order mark (Notepad) is skipped, a Ctrl-Z
+      // ends the file.
+      {"\xEF\xBB\xBF[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\n", 1, "Setup", 120, ModControl, 0, 0},
+      {"\xEF\xBB\xBF" "Setup=F9\r\n", 0, "", 0, 0, 0, 0},
+      {"\xEF\xBB[Keyboard]\r\nSetup=F9\r\n", 0, "", 0, 0, 0, 0},
+      {"[Keyboard]\r\nSetup=F9\x1A", 1, "Setup", 120, 0, 0, 0},
+      {"[Keyboard]\r\nSetup=F9\r\n\x1AToggleFlyBy=F\r\n", 1, "Setup", 120, 0, 0, 0},
   };
   for (const Case& c : cases) {
     KeyBindingTable* t = ReadText(c.text);
@@ -336,6 +343,39 @@ TEST(WriteKeyBindings, ReportsAStreamThatFailed) {
   std::fclose(full);
 }
 #endif
+
+TEST(KeyAssignmentFile, AnEmptyTableNeverReplacesAFileThatExists) {
+  const std::string root = TempPath("root");
+#ifdef _WIN32
+  ASSERT_EQ(0, std::system(("mkdir \"" + root + "\"").c_str()));
+#endif
+  const std::string path = root + "\\" + kKeyFileName;
+  FakeReset();
+  static Table table;
+  // A file the reader makes nothing of stays as it was.
+  // (The header in UTF-16, as another editor may save it.)
+  const char utf16[] = "\xFF\xFE[\0K\0e\0y\0b\0o\0a\0r\0d\0]\0";
+  const std::string unusable(utf16, sizeof utf16 - 1);
+  ASSERT_TRUE(WriteFileBytes(path, unusable));
+  ClearKeyBindingTable(&table.t);
+  EXPECT_EQ(1, LoadKeyAssignmentFile(root.c_str(), &table.t));
+  ASSERT_EQ(0, table.t.count);
+  EXPECT_EQ(0, SaveKeyAssignmentFile(root.c_str(), &table.t));
+  EXPECT_EQ(unusable, ReadFileBytes(path));
+  // A binding added since: the file is written.
+  AddKeyBinding(&table.t, Make("Setup", 120));
+  EXPECT_EQ(1, SaveKeyAssignmentFile(root.c_str(), &table.t));
+  EXPECT_EQ("[Keyboard]\r\n\r\nSetup=F9\r\n\r\n", ReadFileBytes(path));
+  // Without a file, an empty table still gives one.
+  std::remove(path.c_str());
+  ClearKeyBindingTable(&table.t);
+  EXPECT_EQ(1, SaveKeyAssignmentFile(root.c_str(), &table.t));
+  EXPECT_EQ("[Keyboard]\r\n\r\n\r\n", ReadFileBytes(path));
+  std::remove(path.c_str());
+#ifdef _WIN32
+  std::system(("rmdir \"" + root + "\"").c_str());
+#endif
+}
 
 TEST(KeyAssignmentFile, NothingHappensWithoutARootFolder) {
   static Table table;

@@ -49,6 +49,9 @@ TEST_F(SettingsTest, TextsParseLikeAtolAndAtof) {
       {"FlyByMinDistance", "abc", 0, 1},      {"MaxTracks", "99999999999", 2147483647.0, 1},
       {"ApproachViewX", "0.75", 0.75, 0},     {"ApproachViewZ", "-3.5e1x", -35.0, 0},
       {"ViewTurbRate", "", 0.0, 0},           {"RunningSpeed", "+7", 7.0, 0},
+      // A text that reads as no finite number keeps the default.
+      {"MaxTrackDistance", "1e999", 15.0, 0}, {"ApproachViewY", "-1e999", 10.0, 0},
+      {"ApproachTransAlt", "1e309", 200.0, 0}, {"BuffetTurbRate", "-2e308x", 0.6, 0},
   };
   for (const Case& c : cases) FakeRegistrySet(kKey, c.name, c.text);
   Settings s;
@@ -61,6 +64,21 @@ TEST_F(SettingsTest, TextsParseLikeAtolAndAtof) {
   EXPECT_DOUBLE_EQ(-35.0, s.ApproachViewZ);
   EXPECT_DOUBLE_EQ(0.0, s.ViewTurbRate);
   EXPECT_DOUBLE_EQ(7.0, s.RunningSpeed);
+  EXPECT_DOUBLE_EQ(15.0, s.MaxTrackDistance);
+  EXPECT_DOUBLE_EQ(10.0, s.ApproachViewY);
+  EXPECT_DOUBLE_EQ(200.0, s.ApproachTransAlt);
+  EXPECT_DOUBLE_EQ(0.6, s.BuffetTurbRate);
+}
+
+TEST_F(SettingsTest, ANonFiniteTextSurvivesARestartAsTheDefault) {
+  FakeRegistrySet(kKey, "MaxTrackDistance", "1e999");
+  Settings s;
+  LoadSettings(&s, kKey);
+  EXPECT_EQ(28, SaveSettings(&s, kKey));
+  EXPECT_EQ("15.000000", Stored("MaxTrackDistance"));
+  Settings next;
+  LoadSettings(&next, kKey);
+  EXPECT_DOUBLE_EQ(15.0, next.MaxTrackDistance);
 }
 
 TEST_F(SettingsTest, TooLongValueKeepsTheDefault) {

@@ -90,6 +90,10 @@ TEST_F(SetupFormTest, RatesAreLimitedAndDistancesMadePositive) {
       {IDC_VIEW_TURB_RATE, "1.25", 1.25}, {IDC_GROUND_TURB_RATE, "2.5", 2.0}, {IDC_BUFFET_TURB_RATE, "-0.1", 0.0},
       {IDC_SPOT_TURB_RATE, "1.5", 1.0},   {IDC_SPOT_TURB_RATE, "0.5", 0.5},   {IDC_VIEW_TURB_RATE, "nan", 0.0},
       {IDC_RUNNING_SPEED, "-3", 0.0},     {IDC_RUNNING_SPEED, "12.5", 12.5},
+      // Beyond the limit is the limit, however far; below 0 and not a number give 0.
+      {IDC_VIEW_TURB_RATE, "1e999", 2.0}, {IDC_GROUND_TURB_RATE, "inf", 2.0}, {IDC_BUFFET_TURB_RATE, "1e999", 2.0},
+      {IDC_SPOT_TURB_RATE, "1e999", 1.0}, {IDC_VIEW_TURB_RATE, "-1e999", 0.0}, {IDC_SPOT_TURB_RATE, "-inf", 0.0},
+      {IDC_GROUND_TURB_RATE, "nan", 0.0}, {IDC_RUNNING_SPEED, "1e999", 0.0},
   };
   for (const Case& c : rates) {
     TypeAndOk(c.id, c.text);

@@ -12,7 +12,9 @@
 #include <sstream>
 #include <string>
 
+#include "core/frame_update.h"
 #include "core/module_state.h"
+#include "features/command_handler.h"
 #include "input/key_bindings.h"
 #include "input/key_file.h"
 #include "ui/dialog_ids.h"
@@ -420,6 +422,49 @@ TEST_F(KeysDialogTest, AJoystickButtonIsCapturedOnItsRelease) {
   EXPECT_EQ(0, ModuleKeyBindings()->items[0].modifiers);
 }
 
+TEST_F(KeysDialogTest, TheFrameUpdateLeavesTheJoysticksToTheOpenCaptureDialog) {
+  UseMockJoystick();
+  // Button 2 of joystick 1 runs ToggleFlyBy; the host's frames go on while
+  // the capture dialog is open.
+  KeyBinding fly = {};
+  std::strcpy(fly.name, "ToggleFlyBy");
+  fly.code = 311;
+  AddKeyBinding(ModuleKeyBindings(), fly);
+  ModuleState& m = Module();
+  m.hostMainWindow = reinterpret_cast<WindowHandle>(CreateHostWindow("FS98MAIN"));
+  m.engine.input.bindings = ModuleKeyBindings();
+  m.engine.input.commandCallback = CommandHandler;
+  m.clock.runTime = 10.0;
+  const int flyBy = m.settings.FlyByActive;
+  auto frames = [](HWND) {
+    for (int i = 0; i < 3; ++i) RunFrameUpdate();
+    return true;
+  };
+  DialogRun run = Run({
+      WaitFor("Sightvantage Key Assignements"),
+      SelectIndex(1),
+      Click(IDC_KEYS_MODIFY),
+      WaitForCapture(),
+      // Each change with frames before the dialog's timer can see it.
+      [&](HWND d) {
+        SetMockJoystickButton(1, 1);
+        return frames(d);
+      },
+      Pause(250),
+      [&](HWND d) {
+        SetMockJoystickButton(1, 0);
+        return frames(d);
+      },
+      WaitFor("Sightvantage Key Assignements"),
+      Click(IDC_KEYS_CLOSE),
+  });
+  StopMockJoystick();
+  EXPECT_EQ(0, run.closedByWatchdog);
+  EXPECT_EQ(flyBy, m.settings.FlyByActive);
+  EXPECT_EQ(311, ModuleKeyBindings()->items[1].code);
+  DestroyWindow(reinterpret_cast<HWND>(m.hostMainWindow));
+}
+
 TEST_F(KeysDialogTest, TheMenuItemOpensIt) {
   int opened = 0;
   RunDialogScript([] { RunMenuFollowUp(kFollowKeysDialog, TestHostWindow()); },
@@ -499,6 +544,37 @@ TEST_F(KeyCaptureWithModifiers, AMouseButtonWithAltHeld) {
   Capture({Hold(VK_MENU), Post(WM_RBUTTONUP, 0)}, {Hold(VK_SHIFT), Release(VK_SHIFT), Release(VK_MENU)});
   EXPECT_EQ(1001, ModuleKeyBindings()->items[0].code);
   EXPECT_EQ(ModAlt, ModuleKeyBindings()->items[0].modifiers);
+}
+
+TEST_F(KeyCaptureWithModifiers, TheEnterThatOpensTheCaptureIsNotTheNewKey) {
+  // Enter on the command list's OK opens the capture on the key press; its
+  // release is not taken. Enter pressed and released again is.
+  int stillOpen = 0;
+  std::vector<DialogStep> steps = {WaitFor("Sightvantage Key Assignements"), Click(IDC_KEYS_ADD),
+                                   WaitFor("Select a command in the following list"), Select("Crouch"),
+                                   [](HWND d) {
+                                     SetForegroundWindow(d);
+                                     SetFocus(GetDlgItem(d, IDC_LIST));
+                                     Key(VK_RETURN, true);
+                                     return true;
+                                   },
+                                   WaitForCapture(), Release(VK_RETURN), Pause(300),
+                                   [&](HWND d) {
+                                     stillOpen = GetDlgItem(d, IDC_CAPTURE_TEXT) != nullptr;
+                                     return true;
+                                   },
+                                   Hold(VK_RETURN), Release(VK_RETURN),
+                                   WaitFor("Sightvantage Key Assignements"), Click(IDC_KEYS_CLOSE)};
+  DialogRun run = Run(steps);
+  if (Held(VK_RETURN)) Key(VK_RETURN, false);
+  EXPECT_EQ(0, run.closedByWatchdog);
+  EXPECT_EQ(static_cast<int>(steps.size()), run.stepsDone);
+  EXPECT_EQ(1, stillOpen);
+  const KeyBindingTable* table = ModuleKeyBindings();
+  ASSERT_EQ(6, table->count);
+  EXPECT_STREQ("PilotCrouch", table->items[5].name);
+  EXPECT_EQ(VK_RETURN, table->items[5].code);
+  EXPECT_EQ(0, table->items[5].modifiers);
 }
 
 }  // namespace
