@@ -54,12 +54,13 @@ scenario=$work/scenario.txt
 record=$work/record.txt
 { echo registry-clear; cat "$root/standin/scenarios/default.txt"; } >"$scenario"
 timeout 120 "$root/scripts/wine-run.sh" "$state" "$standin" "$(winpath "$sim")" "$(winpath "$scenario")" \
-  "$(winpath "$record")" </dev/null >/dev/null 2>&1
+  "$(winpath "$work/record-crlf.txt")" </dev/null >/dev/null 2>&1
+tr -d '\r' <"$work/record-crlf.txt" >"$record" 2>/dev/null
 [ "$(tail -n 1 "$record" 2>/dev/null)" = end ] || fail "the stand-in did not end: $(tail -n 5 "$record" 2>/dev/null)"
 grep -qx 'load ok' "$record" || fail "the installed module did not load"
 grep -q '^messagebox ' "$record" && fail "a message box: $(grep '^messagebox ' "$record")"
 grep -q '^crash' "$record" && fail "crash: $(grep '^crash' "$record")"
-grep -q '"Sightvantage 2004"' "$record" || fail "no menu of the module in the record"
+grep -q '^menu-item [0-9]* popup "Sight&vantage 2004"' "$record" || fail "no menu of the module in the record"
 # The module rewrote the key file at shut-down: the same bindings.
 cmp -s "$sim/Sightvantage2004.cfg" "$tree/Sightvantage2004.cfg" || fail "the key file changed in the run"
 

@@ -22,12 +22,15 @@ for version in winxp win10; do
   # Every run starts from an empty key of the module's.
   { echo registry-clear; cat "$scenario_in"; } >"$state/scenario.txt"
   "$root/scripts/wine-run.sh" "$state" winecfg /v "$version" </dev/null >/dev/null 2>&1
-  got=$("$root/scripts/wine-run.sh" "$state" reg query 'HKCU\Software\Wine' /v Version </dev/null 2>/dev/null | tr -d '\r' | awk '/Version/{print $3}')
+  got=$("$root/scripts/wine-run.sh" "$state" winecfg /v </dev/null 2>/dev/null | tr -d '\r')
   [ "$got" = "$version" ] || { echo "the prefix says '$got', not $version"; status=1; }
   timeout 120 "$root/scripts/wine-run.sh" "$state" "$standin" "$(winpath "$sim")" "$(winpath "$state/scenario.txt")" \
-    "$(winpath "$state/record-$version.txt")" </dev/null >/dev/null 2>&1
-  [ "$(tail -n 1 "$state/record-$version.txt" 2>/dev/null)" = end ] || { echo "$version: the stand-in did not end"; status=1; }
-  grep -qx 'load ok' "$state/record-$version.txt" || { echo "$version: the module did not load"; status=1; }
+    "$(winpath "$state/record-crlf.txt")" </dev/null >/dev/null 2>&1
+  record=$state/record-$version.txt
+  tr -d '\r' <"$state/record-crlf.txt" >"$record" 2>/dev/null
+  rm -f "$state/record-crlf.txt"
+  [ "$(tail -n 1 "$record" 2>/dev/null)" = end ] || { echo "$version: the stand-in did not end"; status=1; }
+  grep -qx 'load ok' "$record" || { echo "$version: the module did not load"; status=1; }
 done
 if ! diff "$state/record-winxp.txt" "$state/record-win10.txt"; then
   echo "the records differ between Windows XP and Windows 10"; status=1
