@@ -99,6 +99,14 @@ if(SV_SHARED_STATE_TESTS)
   set_tests_properties(${SV_SHARED_STATE_TESTS} PROPERTIES RESOURCE_LOCK sightvantage_registry)
 endif()
 
+# The dialog pictures of the manual are taken from the screen: no other
+# window of a parallel test may stand over them.
+get_directory_property(SV_PICTURE_TESTS TESTS)
+list(FILTER SV_PICTURE_TESTS INCLUDE REGEX "^win32\\.(SetupDialogTest\\.LooksAsItsResourceSays|AboutDialog\\.|KeysDialogTest\\.(ListsTheFileBindingsAndOnlyCloseEndsIt|TheCommandListHoldsEveryCommandSorted|AddingACommandTwiceGivesTwoBindings))")
+if(SV_PICTURE_TESTS)
+  set_tests_properties(${SV_PICTURE_TESTS} PROPERTIES RUN_SERIAL TRUE)
+endif()
+
 # The exports and imports of the real file.
 add_test(NAME dll.ExportsAndImports
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-dll.sh $<TARGET_FILE:Sightvantage2004> ${SV_ALLOWED_IMPORTS})
