@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "inject.h"
 #include "standin.h"
 #include "traffic_list.h"
 
@@ -159,7 +160,9 @@ void DoLoad() {
   }
   char path[MAX_PATH * 2];
   std::snprintf(path, sizeof path, "%s\\%s", g_rootDir, g_options.moduleFile);
+  if (InjectActive()) RedirectBeforeLoad(path);
   g_module = LoadLibraryA(path);
+  if (InjectActive()) RedirectAfterLoad(g_module);
   if (!g_module) {
     Rec("load failed error=%lu", GetLastError());
     return;
@@ -254,7 +257,9 @@ void DoUnload() {
     Rec("unload skipped not-loaded");
     return;
   }
+  UnloadStarting();
   BOOL ok = FreeLibrary(g_module);
+  UnloadEnded();
   g_module = nullptr;
   Rec(ok ? "unload ok" : "unload failed");
   // A hook left behind would now point into freed code.
@@ -810,6 +815,38 @@ void ProbeDialogs() {
 
 // ---- one line ----
 int g_status = 0;
+const char* g_rawLine = "";  // the line as written, for texts that keep their backslashes
+
+static_assert(kTokenSize == kInjectTokenSize, "inject.h takes the tokens as they are");
+
+// Lines played through the module's imports (inject.h); false when the line is none of them.
+bool ExecuteInjected(const Line& l) {
+  struct Row {
+    const char* name;
+    int (*run)(int, InjectTokens);
+    const char* usage;
+  };
+  static const Row rows[] = {
+      {"terminate", CmdTerminate, "terminate [during-unload]"},
+      {"joystick", CmdJoystick, "joystick add NAME BUTTONS | joystick press|release N BUTTON | joystick remove N"},
+      {"sound-log", CmdSoundLog, "sound-log on|off"},
+      {"sound-device", CmdSoundDevice, "sound-device off|on"},
+      {"dialog-set", CmdDialogSet, "dialog-set ID TEXT"},
+      {"dialog-check", CmdDialogCheck, "dialog-check ID 0|1"},
+      {"dialog-press", CmdDialogPress, "dialog-press ID"},
+      {"messagebox-answer", CmdMessageBoxAnswer, "messagebox-answer ok|cancel|yes|no"},
+  };
+  for (const Row& r : rows)
+    if (!std::strcmp(l.token[0], r.name)) {
+      if (!r.run(l.count, l.token)) Bad(r.usage);
+      return true;
+    }
+  if (!std::strcmp(l.token[0], "file-dialog-abs")) {
+    if (!CmdFileDialogAbs(g_rawLine)) Bad("file-dialog-abs PATH (absolute)");
+    return true;
+  }
+  return false;
+}
 
 void Execute(const Line& l) {
   const char* c = l.token[0];
@@ -986,7 +1023,7 @@ void Execute(const Line& l) {
     }
     if (!clear) std::fprintf(out, "%s\n", l.rest[2]);
     std::fclose(out);
-  } else {
+  } else if (!ExecuteInjected(l)) {
     char quoted[1200];
     QuoteText(l.rest[0], quoted, sizeof quoted);
     Rec("error line=%d unknown %s", g_lineNumber, quoted);
@@ -1016,6 +1053,7 @@ bool ApplyOption(const Line& l) {
   else if (!std::strcmp(o, "clock-start") && l.count >= 3 && ParseDouble(l.token[2], &d)) g_options.clockStartMs = d;
   else if (!std::strcmp(o, "module-file") && l.count >= 3)
     std::snprintf(g_options.moduleFile, sizeof g_options.moduleFile, "%s", l.token[2]);
+  else if (InjectOption(l.count, l.token)) return true;
 
   else return false;
   return true;
@@ -1075,6 +1113,7 @@ int RunScenario(const char* path) {
     if (line.count < 1 || !std::strcmp(line.token[0], "option")) continue;
     Rec("> %d: %s", g_lineNumber, line.rest[0]);
     ResetLookups();
+    g_rawLine = text;
     Execute(line);
     RecordLookupsOutsideFrames();
   }
