@@ -146,34 +146,34 @@ int DialogDriverHolds(HWND dialog) {
 
 int MessageBoxAnswer() { return g_answer; }
 
-int CmdDialogSet(int count, InjectTokens token) {
+int CmdDialogSet(const char* id, const char* text) {
   Action a = {kSet, 0, 0, ""};
-  if (count != 3 || !Id(token[1], &a.id)) return 0;
-  std::snprintf(a.text, sizeof a.text, "%s", token[2]);
+  if (!Id(id, &a.id)) return 0;
+  std::snprintf(a.text, sizeof a.text, "%s", text);
   return Queue(a);
 }
 
-int CmdDialogCheck(int count, InjectTokens token) {
+int CmdDialogCheck(int argc, InjectTokens args) {
   Action a = {kCheck, 0, 0, ""};
-  if (count != 3 || !Id(token[1], &a.id) || (std::strcmp(token[2], "0") && std::strcmp(token[2], "1"))) return 0;
-  a.value = token[2][0] == '1';
+  if (argc != 2 || !Id(args[0], &a.id) || (std::strcmp(args[1], "0") && std::strcmp(args[1], "1"))) return 0;
+  a.value = args[1][0] == '1';
   return Queue(a);
 }
 
-int CmdDialogPress(int count, InjectTokens token) {
+int CmdDialogPress(int argc, InjectTokens args) {
   Action a = {kPress, 0, 0, ""};
-  if (count != 2 || !Id(token[1], &a.id)) return 0;
+  if (argc != 1 || !Id(args[0], &a.id)) return 0;
   return Queue(a);
 }
 
-int CmdMessageBoxAnswer(int count, InjectTokens token) {
+int CmdMessageBoxAnswer(int argc, InjectTokens args) {
   static const struct {
     const char* word;
     int id;
   } answers[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
-  if (count != 2) return 0;
+  if (argc != 1) return 0;
   for (const auto& a : answers)
-    if (!std::strcmp(token[1], a.word)) {
+    if (!std::strcmp(args[0], a.word)) {
       g_answer = a.id;
       return 1;
     }

@@ -375,32 +375,42 @@ int JoystickRedirects(RedirectEntry* out, int capacity) {
   return 1;
 }
 
-int CmdJoystick(int count, InjectTokens token) {
+int CmdJoystickAdd(int argc, InjectTokens args) {
+  long b;
+  if (argc != 2 || !Number(args[1], 1, kButtonCapacity, &b) || g_joystickCount >= kJoystickCapacity) return 0;
+  Joystick& j = g_joysticks[g_joystickCount++];
+  std::memset(&j, 0, sizeof j);
+  std::snprintf(j.name, sizeof j.name, "%s", args[0]);
+  j.buttons = static_cast<int>(b);
+  j.attached = 1;
+  return 1;
+}
+
+namespace {
+
+int SetButton(int argc, InjectTokens args, BYTE down) {
   long n, b;
-  if (count == 4 && !std::strcmp(token[1], "add") && Number(token[3], 1, kButtonCapacity, &b)) {
-    if (g_joystickCount >= kJoystickCapacity) return 0;
-    Joystick& j = g_joysticks[g_joystickCount++];
-    std::memset(&j, 0, sizeof j);
-    std::snprintf(j.name, sizeof j.name, "%s", token[2]);
-    j.buttons = static_cast<int>(b);
-    j.attached = 1;
-    return 1;
+  if (argc != 2 || !Number(args[0], 1, g_joystickCount, &n) || !Number(args[1], 1, g_joysticks[n - 1].buttons, &b))
+    return 0;
+  g_joysticks[n - 1].down[b - 1] = down;
+  return 1;
+}
+
+}  // namespace
+
+int CmdJoystickPress(int argc, InjectTokens args) { return SetButton(argc, args, 1); }
+int CmdJoystickRelease(int argc, InjectTokens args) { return SetButton(argc, args, 0); }
+
+int CmdJoystickRemove(int argc, InjectTokens args) {
+  long n;
+  if (argc != 1 || !Number(args[0], 1, g_joystickCount, &n)) return 0;
+  g_joysticks[n - 1].attached = 0;
+  for (int i = 0; i < g_deviceCount; ++i) {
+    Device& dev = g_devices[i];
+    if (dev.joystick != n - 1 || !dev.acquired) continue;
+    dev.acquired = 0;
+    dev.lostPending = 1;
+    Rec("joystick %ld lost", n);
   }
-  if (count == 4 && (!std::strcmp(token[1], "press") || !std::strcmp(token[1], "release")) &&
-      Number(token[2], 1, g_joystickCount, &n) && Number(token[3], 1, g_joysticks[n - 1].buttons, &b)) {
-    g_joysticks[n - 1].down[b - 1] = token[1][0] == 'p';
-    return 1;
-  }
-  if (count == 3 && !std::strcmp(token[1], "remove") && Number(token[2], 1, g_joystickCount, &n)) {
-    g_joysticks[n - 1].attached = 0;
-    for (int i = 0; i < g_deviceCount; ++i) {
-      Device& dev = g_devices[i];
-      if (dev.joystick != n - 1 || !dev.acquired) continue;
-      dev.acquired = 0;
-      dev.lostPending = 1;
-      Rec("joystick %ld lost", n);
-    }
-    return 1;
-  }
-  return 0;
+  return 1;
 }

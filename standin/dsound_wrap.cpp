@@ -448,15 +448,15 @@ int SoundRedirects(RedirectEntry* out, int capacity) {
   return 1;
 }
 
-int CmdSoundLog(int count, InjectTokens token) {
-  if (count != 2 || (std::strcmp(token[1], "on") && std::strcmp(token[1], "off"))) return 0;
-  g_log = token[1][1] == 'n';
+int CmdSoundLog(int argc, InjectTokens args) {
+  if (argc != 1 || (std::strcmp(args[0], "on") && std::strcmp(args[0], "off"))) return 0;
+  g_log = args[0][1] == 'n';
   return 1;
 }
 
-int CmdSoundDevice(int count, InjectTokens token) {
-  if (count != 2 || (std::strcmp(token[1], "on") && std::strcmp(token[1], "off"))) return 0;
-  const bool off = token[1][1] == 'f';
+int CmdSoundDevice(int argc, InjectTokens args) {
+  if (argc != 1 || (std::strcmp(args[0], "on") && std::strcmp(args[0], "off"))) return 0;
+  const bool off = args[0][1] == 'f';
   if (off && !g_deviceOff) {
     // The device went away: what plays falls silent and every buffer is lost.
     int lost = 0;

@@ -36,7 +36,7 @@ int g_terminateInUnload = 0;
 [[noreturn]] void TerminateNow(const char* why) {
   Rec("terminate %s", why);
   RecordClose();
-  TerminateProcess(GetCurrentProcess(), 4);
+  TerminateProcess(GetCurrentProcess(), 5);
   for (;;) Sleep(1000);
 }
 
@@ -163,9 +163,9 @@ int FaultRedirects(RedirectEntry* out, int capacity) {
   return n;
 }
 
-int CmdTerminate(int count, InjectTokens token) {
-  if (count == 1) TerminateNow("now");
-  if (count == 2 && !std::strcmp(token[1], "during-unload")) {
+int CmdTerminate(int argc, InjectTokens args) {
+  if (argc == 0) TerminateNow("now");
+  if (argc == 1 && !std::strcmp(args[0], "during-unload")) {
     g_terminateInUnload = 1;
     Rec("terminate armed during-unload");
     return 1;

@@ -5,7 +5,8 @@
 #pragma once
 #include <windows.h>
 
-// Scenario lines reach these as their tokens (token[0] is the command).
+// Scenario lines reach these as their arguments: the tokens after the
+// command's name (args[0] is the first), argc of them.
 const int kInjectTokenSize = 512;
 typedef const char (*InjectTokens)[kInjectTokenSize];
 
@@ -25,8 +26,10 @@ extern InjectOptions g_inject;
 void InjectDefaults();
 // Notes which redirections the scenario's lines will need.
 void InjectScan(const char* scenarioPath);
-// An option line; 1 when it is one of these.
-int InjectOption(int count, InjectTokens token);
+// The option lines; 1 when the argument is good.
+int InjectFailWritesAfter(const char* bytes);
+int InjectRefuseHooks(const char* which);
+int InjectNoSoundDevice();
 // Whether the module's load must go through the redirections at all.
 int InjectActive();
 
@@ -52,16 +55,19 @@ struct RedirectEntry {
 int FaultRedirects(RedirectEntry* out, int capacity);
 // Redirections that must be in place while DllMain runs.
 int StartupFaultRedirects(RedirectEntry* out, int capacity);
-int CmdTerminate(int count, InjectTokens token);
+int CmdTerminate(int argc, InjectTokens args);
 
 // ---- joysticks (dinput_standin.cpp) ----
 int JoystickRedirects(RedirectEntry* out, int capacity);
-int CmdJoystick(int count, InjectTokens token);
+int CmdJoystickAdd(int argc, InjectTokens args);
+int CmdJoystickPress(int argc, InjectTokens args);
+int CmdJoystickRelease(int argc, InjectTokens args);
+int CmdJoystickRemove(int argc, InjectTokens args);
 
 // ---- sound (dsound_wrap.cpp) ----
 int SoundRedirects(RedirectEntry* out, int capacity);
-int CmdSoundLog(int count, InjectTokens token);
-int CmdSoundDevice(int count, InjectTokens token);
+int CmdSoundLog(int argc, InjectTokens args);
+int CmdSoundDevice(int argc, InjectTokens args);
 
 // ---- dialogs (dialog_driver.cpp) ----
 // A module dialog just opened: 1 when queued actions drive it (it is then
@@ -73,9 +79,10 @@ int DialogDriverHolds(HWND dialog);
 int FileDialogAnswerIsAbsolute();
 // The button a message box is answered with (IDOK unless told otherwise).
 int MessageBoxAnswer();
-int CmdDialogSet(int count, InjectTokens token);
-int CmdDialogCheck(int count, InjectTokens token);
-int CmdDialogPress(int count, InjectTokens token);
-int CmdMessageBoxAnswer(int count, InjectTokens token);
+// id as written; text: the rest of the line (or one quoted text).
+int CmdDialogSet(const char* id, const char* text);
+int CmdDialogCheck(int argc, InjectTokens args);
+int CmdDialogPress(int argc, InjectTokens args);
+int CmdMessageBoxAnswer(int argc, InjectTokens args);
 // Takes the scenario line as written: a quoted path keeps its backslashes.
 int CmdFileDialogAbs(const char* line);

@@ -26,30 +26,27 @@ void InjectScan(const char* scenarioPath) {
   std::fclose(f);
 }
 
-int InjectOption(int count, InjectTokens token) {
-  if (count < 2) return 0;
-  const char* o = token[1];
+int InjectFailWritesAfter(const char* bytes) {
   char* end = nullptr;
-  if (!std::strcmp(o, "fail-writes-after") && count >= 3) {
-    long n = std::strtol(token[2], &end, 0);
-    if (end == token[2] || *end || n < 0) return 0;
-    g_inject.failWritesAfter = n;
-    return 1;
-  }
-  if (!std::strcmp(o, "refuse-hooks") && count >= 3) {
-    int call = !std::strcmp(token[2], "call") || !std::strcmp(token[2], "both");
-    int get = !std::strcmp(token[2], "get") || !std::strcmp(token[2], "both");
-    if (!call && !get) return 0;
-    g_inject.refuseCallHook = call;
-    g_inject.refuseGetHook = get;
-    return 1;
-  }
-  if (!std::strcmp(o, "no-sound-device")) {
-    g_inject.noSoundDevice = 1;
-    g_inject.usesSound = 1;
-    return 1;
-  }
-  return 0;
+  long n = std::strtol(bytes, &end, 0);
+  if (end == bytes || *end || n < 0) return 0;
+  g_inject.failWritesAfter = n;
+  return 1;
+}
+
+int InjectRefuseHooks(const char* which) {
+  const int call = !std::strcmp(which, "call") || !std::strcmp(which, "both");
+  const int get = !std::strcmp(which, "get") || !std::strcmp(which, "both");
+  if (!call && !get) return 0;
+  g_inject.refuseCallHook = call;
+  g_inject.refuseGetHook = get;
+  return 1;
+}
+
+int InjectNoSoundDevice() {
+  g_inject.noSoundDevice = 1;
+  g_inject.usesSound = 1;
+  return 1;
 }
 
 int InjectActive() {

@@ -127,7 +127,7 @@ TEST(InjectE2e, TheProcessEndsAtOnceInAFlightOrInsideTheUnloading) {
       "frames 5 dt 0.1\n",
       {{"Sightvantage2004.cfg", old}});
   ASSERT_TRUE(flight.finished);
-  EXPECT_EQ(4u, flight.exitCode) << flight.Dump();
+  EXPECT_EQ(5u, flight.exitCode) << flight.Dump();
   ASSERT_FALSE(flight.lines.empty());
   EXPECT_EQ("terminate now", flight.lines.back()) << flight.Dump();
   EXPECT_EQ(0, flight.Count("frame 6 ")) << flight.Dump();
@@ -143,7 +143,7 @@ TEST(InjectE2e, TheProcessEndsAtOnceInAFlightOrInsideTheUnloading) {
       "note after\n",
       {{"Sightvantage2004.cfg", old}});
   ASSERT_TRUE(unload.finished);
-  EXPECT_EQ(4u, unload.exitCode) << unload.Dump();
+  EXPECT_EQ(5u, unload.exitCode) << unload.Dump();
   ASSERT_FALSE(unload.lines.empty());
   EXPECT_EQ("terminate in=unload", unload.lines.back().substr(0, 19)) << unload.Dump();
   EXPECT_EQ(0, unload.Count("unload ok")) << unload.Dump();
