@@ -151,16 +151,24 @@ TEST(InjectE2e, TheProcessEndsAtOnceInAFlightOrInsideTheUnloading) {
   EXPECT_EQ(old, ReadFileBytes(unload.root + "\\Sightvantage2004.cfg"));
 }
 
-// A joystick button bound in the key file runs its command; a joystick
+// A joystick button bound in the key file runs its command at each press
+// (a press needs the release before it to count again); a joystick
 // unplugged in an earlier slot stops every later one from being read.
 TEST(InjectE2e, JoystickButtonsRunTheirCommandsUntilAnEarlierJoystickIsUnplugged) {
   struct Case {
-    const char* before;
+    const char* lines;
     const char* flyBy;
   };
-  const Case cases[] = {{"", "1"}, {"joystick remove 1\n", "0"}};
+  const Case cases[] = {
+      {"joystick press 2 3\nframes 2 dt 0.1\njoystick release 2 3\nframes 2 dt 0.1\n", "1"},
+      {"joystick press 2 3\nframes 2 dt 0.1\njoystick release 2 3\nframes 2 dt 0.1\n"
+       "joystick press 2 3\nframes 2 dt 0.1\n",
+       "0"},
+      {"joystick press 2 3\nframes 2 dt 0.1\njoystick press 2 3\nframes 2 dt 0.1\n", "1"},
+      {"joystick remove 1\nframes 2 dt 0.1\njoystick press 2 3\nframes 2 dt 0.1\n", "0"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.before);
+    SCOPED_TRACE(c.lines);
     StandinRun run = RunStandin(std::string(
                                     "option record-views off\noption record-tower off\n"
                                     "registry-set FlyByActive 0\n"
@@ -168,23 +176,16 @@ TEST(InjectE2e, JoystickButtonsRunTheirCommandsUntilAnEarlierJoystickIsUnplugged
                                     "joystick add Pad 4\n"
                                     "load\n"
                                     "frames 25 dt 0.1\n") +
-                                    c.before +
-                                    "frames 2 dt 0.1\n"
-                                    "joystick press 2 3\n"
-                                    "frames 2 dt 0.1\n"
-                                    "joystick release 2 3\n"
-                                    "frames 2 dt 0.1\n"
-                                    "unload\n",
+                                    c.lines + "unload\n",
                                 {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nToggleFlyBy=JOYSTICK_2_BUTTON_3\r\n\r\n"}});
     ASSERT_TRUE(run.Ended()) << run.Dump();
     EXPECT_TRUE(run.Has("dinput enum-devices offered=2")) << run.Dump();
     EXPECT_TRUE(run.Has("joystick 1 acquired")) << run.Dump();
     EXPECT_TRUE(run.Has("joystick 2 acquired")) << run.Dump();
     EXPECT_EQ(c.flyBy, Registry(run)["FlyByActive"]) << run.Dump();
-    if (c.before[0]) {
-      EXPECT_TRUE(run.Has("joystick 1 lost")) << run.Dump();
-      EXPECT_TRUE(run.Has("joystick 1 acquire refused unplugged")) << run.Dump();
-    }
+    const bool removed = std::string(c.lines).find("remove") != std::string::npos;
+    EXPECT_EQ(removed, run.Has("joystick 1 lost")) << run.Dump();
+    EXPECT_EQ(removed, run.Has("joystick 1 acquire refused unplugged")) << run.Dump();
   }
 }
 
