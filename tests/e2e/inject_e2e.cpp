@@ -45,6 +45,17 @@ std::vector<FrameLine> FramesAfter(const StandinRun& run, const std::string& mar
   return out;
 }
 
+// The internal view functions on and the spot view shown in a light wind,
+// past the start delay of the sounds, with the sound log on.
+const char kWindInTheSpotView[] =
+    "option record-views off\noption record-tower off\n"
+    "load\n"
+    "sound-log on\n"
+    "command 30723 post\n"
+    "var 343 7\n"
+    "view show spot\n"
+    "frames 60 dt 0.1\n";
+
 }  // namespace
 
 // A refused hook gives its message box, and the messages it would have
@@ -271,14 +282,7 @@ TEST(InjectE2e, FileDialogsTakeAnAbsolutePathOutsideTheRoot) {
 // The wind of the spot view: its buffer is created from the wave file,
 // played looping, placed, and stopped when the cockpit view comes back.
 TEST(InjectE2e, TheSoundLogRecordsWhatTheModuleMakesHeard) {
-  StandinRun run = RunStandin(
-      "option record-views off\noption record-tower off\n"
-      "load\n"
-      "sound-log on\n"
-      "command 30723 post\n"
-      "var 343 7\n"
-      "view show spot\n"
-      "frames 60 dt 0.1\n"
+  StandinRun run = RunStandin(std::string(kWindInTheSpotView) +
       "note cockpit\n"
       "view show cockpit\n"
       "frames 10 dt 0.1\n"
@@ -307,14 +311,7 @@ TEST(InjectE2e, TheSoundLogRecordsWhatTheModuleMakesHeard) {
 // be restored while it is away; when it is back, the next play restores
 // and plays them.
 TEST(InjectE2e, ALostSoundDeviceIsRestoredWhenItComesBack) {
-  StandinRun run = RunStandin(
-      "option record-views off\noption record-tower off\n"
-      "load\n"
-      "sound-log on\n"
-      "command 30723 post\n"
-      "var 343 7\n"
-      "view show spot\n"
-      "frames 60 dt 0.1\n"
+  StandinRun run = RunStandin(std::string(kWindInTheSpotView) +
       "sound-device off\n"
       "view show cockpit\n"
       "frames 10 dt 0.1\n"
@@ -358,4 +355,34 @@ TEST(InjectE2e, WithoutASoundDeviceTheModuleFliesOnInSilence) {
   EXPECT_EQ(0, run.Count("sound create")) << run.Dump();
   EXPECT_EQ(0, run.Count("crash")) << run.Dump();
   EXPECT_EQ(80u, Frames(run).size());
+}
+
+// Bad arguments of these lines stop the run with their usage.
+TEST(InjectE2e, BadArgumentsStopTheRunWithTheUsage) {
+  struct Case {
+    const char* line;
+    const char* usage;
+  };
+  const Case cases[] = {
+      {"joystick press 1 9", "joystick press N BUTTON"},  // the joystick has 8 buttons
+      {"joystick release 3 1", "joystick release N BUTTON"},
+      {"joystick add Big 129", "joystick add NAME BUTTONS"},
+      {"terminate later", "terminate [during-unload]"},
+      {"sound-device maybe", "sound-device off|on"},
+      {"dialog-check 1005 2", "dialog-check ID 0|1"},
+      {"dialog-press OK", "dialog-press ID"},
+      {"messagebox-answer maybe", "messagebox-answer ok|cancel|yes|no"},
+      {"file-dialog-abs views.vpf", "file-dialog-abs PATH"},
+      {"option refuse-hooks sometimes", "option refuse-hooks call|get|both"},
+      {"option fail-writes-after -1", "option fail-writes-after N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    // Line 1 is the registry-clear of every run.
+    StandinRun run = RunStandin(std::string("joystick add Stick 8\n") + c.line + "\nnote not reached\n");
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_EQ(4u, run.exitCode) << run.Dump();
+    EXPECT_TRUE(run.Has(std::string("error line=3 usage: ") + c.usage)) << run.Dump();
+    EXPECT_EQ(0, run.Count("note not reached")) << run.Dump();
+  }
 }
