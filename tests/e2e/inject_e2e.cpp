@@ -200,6 +200,30 @@ TEST(InjectE2e, JoystickButtonsRunTheirCommandsUntilAnEarlierJoystickIsUnplugged
   }
 }
 
+// Loaded and unloaded many times, the module opens its joysticks each time
+// and they still work.
+TEST(InjectE2e, JoysticksStillWorkAfterManyLoads) {
+  StandinRun run = RunStandin(
+      "option record-views off\noption record-tower off\n"
+      "registry-set FlyByActive 0\n"
+      "joystick add Stick 8\n"
+      "joystick add Pad 4\n"
+      "repeat 20\n"
+      "load\n"
+      "unload\n"
+      "end-repeat\n"
+      "registry-set FlyByActive 0\n"
+      "load\n"
+      "frames 25 dt 0.1\n"
+      "joystick press 2 3\n"
+      "frames 2 dt 0.1\n"
+      "unload\n",
+      {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nToggleFlyBy=JOYSTICK_2_BUTTON_3\r\n\r\n"}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(21, run.Count("dinput enum-devices offered=2")) << run.Dump();
+  EXPECT_EQ("1", Registry(run)["FlyByActive"]) << run.Dump();
+}
+
 // The setup dialog filled in as a user would and confirmed with OK.
 TEST(InjectE2e, TheSetupDialogIsFilledInAndConfirmed) {
   StandinRun run = RunStandin(
