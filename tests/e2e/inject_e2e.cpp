@@ -285,6 +285,36 @@ TEST(InjectE2e, MessageBoxesAreAnsweredAsTold) {
   }
 }
 
+// Saving the presets over an existing file: the common dialog asks, and the
+// answer decides whether the file is replaced.
+TEST(InjectE2e, TheOverwriteQuestionOfTheSaveDialogIsAnswered) {
+  struct Case {
+    const char* answer;
+    bool replaced;
+  };
+  const Case cases[] = {{"no", false}, {"yes", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    StandinRun run = RunStandin(std::string(
+                                    "option record-views off\noption record-tower off\n"
+                                    "load\n"
+                                    "file-dialog views.vpf\n"
+                                    "messagebox-answer ") +
+                                    c.answer +
+                                    "\n"
+                                    "command SaveViewConfig\n"
+                                    "unload\n",
+                                {{"views.vpf", "old\n"}});
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_EQ(1, run.Count("messagebox \"File already exists.")) << run.Dump();
+    std::string file = ReadFileBytes(run.root + "\\views.vpf");
+    if (c.replaced)
+      EXPECT_EQ("View.0=", file.substr(0, 7)) << file;
+    else
+      EXPECT_EQ("old\n", file);
+  }
+}
+
 // A preset file saved to a path outside the root folder, typed with its
 // backslashes.
 TEST(InjectE2e, FileDialogsTakeAnAbsolutePathOutsideTheRoot) {
