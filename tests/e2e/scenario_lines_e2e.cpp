@@ -197,11 +197,14 @@ TEST(ScenarioLines, TrafficListsOfAnySizeAreReadUpTo512) {
         "frames 12 dt 0.1\n"
         "command TrafficTrackView post\n"
         "frames 2 dt 0.1\n"
+        "record-traffic\n"
         "traffic add-deg B 47.52 -122.29 1640\n"  // one too many
         "note not reached\n", {}, 120000);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 4u);
-    EXPECT_TRUE(run.Has("error line=13 traffic list full")) << run.Dump();
+    EXPECT_TRUE(run.Has("error line=14 traffic list full")) << run.Dump();
+    EXPECT_TRUE(run.Has("traffic-probe count=" + std::to_string(count))) << run.Dump();  // all in the container
+    EXPECT_EQ(run.Count("traffic-item "), count);
     EXPECT_EQ(run.Count("note not reached"), 0);
     const std::string last = run.With("frame ").back();
     const int expected = count < 512 ? count : 512;
