@@ -4,9 +4,10 @@
 set -euo pipefail
 
 need=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev
-      g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
+      g++-mingw-w64-i686-win32 mingw-w64-i686-dev binutils-mingw-w64-i686
       wine wine32:i386 libasound2:i386 xvfb xauth procps
-      clang libclang-rt-14-dev)
+      clang libclang-rt-14-dev
+      nsis pandoc zip unzip)
 
 missing=()
 for p in "${need[@]}"; do
