@@ -118,6 +118,8 @@ TEST(ModuleState, ResetPutsEachPieceBackAsAFreshModuleHasIt) {
          OpenJoysticks();
        },
        [] { return std::to_string(JoystickCount()); }},
+      {"joysticks held by the capture dialog", [] { SetJoystickCaptureOpen(1); },
+       [] { return std::to_string(JoystickCaptureOpen()); }},
       // The first read after a reset only connects to the container.
       {"traffic list",
        [] {
