@@ -6,7 +6,8 @@ set -euo pipefail
 need=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev
       g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
       wine wine32:i386 libasound2:i386 xvfb xauth procps
-      clang libclang-rt-14-dev)
+      clang libclang-rt-14-dev
+      python3 gnuplot-nox ffmpeg libcairo2-dev pkg-config chromium)
 
 missing=()
 for p in "${need[@]}"; do
