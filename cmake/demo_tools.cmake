@@ -19,3 +19,17 @@ if(SV_PKG_CONFIG AND NOT SV_CAIRO_MISSING)
 else()
   message(STATUS "cairo not found (libcairo2-dev): no videos in the report")
 endif()
+
+# The demo flights, each played in the stand-in and checked from its record
+# (Python 3 of the distribution). They share a Wine state folder of their own,
+# so they run one at a time but beside the other Wine tests.
+find_program(SV_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(SV_PYTHON3)
+  foreach(flight FlyBy Approach Cockpit Traffic Walk Tour)
+    add_test(NAME demo.Flight.${flight}
+             COMMAND ${SV_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/demo/flights_test.py -v ${flight})
+    set_tests_properties(demo.Flight.${flight} PROPERTIES
+      ENVIRONMENT "SV_BUILD_DIR=${CMAKE_BINARY_DIR};SV_WINE_STATE=${CMAKE_BINARY_DIR}/wine-demo"
+      RESOURCE_LOCK sightvantage_demo_wine TIMEOUT 300)
+  endforeach()
+endif()

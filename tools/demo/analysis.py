@@ -49,8 +49,8 @@ def flyby(rec):
             placements.append({'t': fr.t, 'side': side, 'ahead': ahead,
                                'distance': math.hypot(side, ahead)})
         d = dist(fr.ac(), fr.tower)
-        if closest is None or d < closest:
-            closest = d
+        if fr.vars.get(60, 0) == 0 and (closest is None or d < closest):
+            closest = d  # in the air: on the roll the camera may stand at 15 m
         prev = fr.tower
     return {'placements': placements, 'closest': closest}
 

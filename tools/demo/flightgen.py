@@ -9,12 +9,15 @@ GROUND = 100.0                              # ground elevation, metres
 KT_TO_FTS = 1852.0 / 3600.0 / 0.3048
 
 
+ORIGIN = [LAT0, LON0]  # where east and north are counted from
+
+
 def lat_units(north):
-    return (LAT0 + north / M_PER_DEG) * 111130.0
+    return (ORIGIN[0] + north / M_PER_DEG) * 111130.0
 
 
 def lon_units(east):
-    return (LON0 + east / (M_PER_DEG * math.cos(math.radians(LAT0)))) / 360.0 * 2.0 ** 48
+    return (ORIGIN[1] + east / (M_PER_DEG * math.cos(math.radians(ORIGIN[0])))) / 360.0 * 2.0 ** 48
 
 
 class Flight:
@@ -25,6 +28,7 @@ class Flight:
         self.hdg, self.pitch, self.bank = 90.0, 0.0, 0.0
         self.kt, self.climb = 0.0, 0.0
         self.first = True
+        ORIGIN[:] = [LAT0, LON0]
 
     def raw(self, *lines):
         self.lines.extend(lines)

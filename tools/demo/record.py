@@ -13,9 +13,14 @@ WALKER_LAT_UNITS = 111130.52399516014
 LON_UNITS = 2.0 ** 48 / 360.0
 
 
-def local(lat_deg, lon_deg):
-    """Metres east and north of the runway's start."""
-    return (lon_deg - LON0) * M_PER_DEG * COS0, (lat_deg - LAT0) * M_PER_DEG
+ORIGIN = [LAT0, LON0]
+
+
+def local(lat_deg, lon_deg, origin=None):
+    """Metres east and north of the runway's start (the stand-in's own, or
+    where the aircraft stood when the module was loaded far from it)."""
+    o = origin or ORIGIN
+    return (lon_deg - o[1]) * M_PER_DEG * math.cos(math.radians(o[0])), (lat_deg - o[0]) * M_PER_DEG
 
 
 def fields(line):
@@ -33,7 +38,7 @@ def num(text, default=0.0):
 
 
 class Frame:
-    __slots__ = ('n', 't', 'feature', 'camera', 'vars', 'tower', 'view', 'walker', 'traffic', 'keys')
+    __slots__ = ('n', 't', 'feature', 'camera', 'vars', 'tower', 'view', 'walker', 'traffic', 'keys', 'origin', 'session', 'lookups')
 
     def __init__(self, n, t):
         self.n, self.t = n, t
@@ -48,7 +53,7 @@ class Frame:
     # The aircraft, in metres and degrees.
     def ac(self):
         v = self.vars
-        e, n = local(v.get(71, 0.0) / HOST_LAT_UNITS, v.get(72, 0.0) / LON_UNITS)
+        e, n = local(v.get(71, 0.0) / HOST_LAT_UNITS, v.get(72, 0.0) / LON_UNITS, self.origin)
         return e, n, v.get(73, 0.0)
 
     def ground(self):
@@ -76,10 +81,11 @@ def traffic_local(lat_rad, lon_rad, alt_ft):
 
 
 def read(path):
+    ORIGIN[:] = [LAT0, LON0]
     rec = Record()
     vars_ = {60: 0.0, 71: 47.5 * HOST_LAT_UNITS, 72: -122.3 * LON_UNITS, 73: 500.0, 86: 90.0, 77: 0.0,
              79: 0.0, 832: 120.0, 551: 200.0, 2: 25600.0, 68: 0.0, 349: 0.0, 351: 624.0}
-    feature, camera = '', ''
+    feature, camera, session = '', '', ''
     traffic = {}
     tracks = {}          # name -> target, applied over the next frames command
     running_tracks = {}  # name -> (start, target, first frame, count)
@@ -143,6 +149,10 @@ def read(path):
                     cmd = rec.bindings.get((tok[2].upper(), shift))
                     if cmd:
                         pending_keys.append(cmd)
+                elif c == 'load':
+                    lat, lon = vars_[71] / HOST_LAT_UNITS, vars_[72] / LON_UNITS
+                    far = abs(lat - LAT0) > 1.0 or abs(lon - LON0) > 1.0
+                    ORIGIN[:] = [lat, lon] if far else [LAT0, LON0]
                 elif c == 'command' and len(tok) >= 2:
                     pending_keys.append('menu:' + tok[1])
                 elif c == 'scenery' and len(tok) >= 5 and tok[1] == 'place':
@@ -155,8 +165,12 @@ def read(path):
             if kind == 'frame':
                 parts = line.split()
                 n = int(parts[1])
-                fr = Frame(n, num(fields(line).get('t')))
+                fl = fields(line)
+                fr = Frame(n, num(fl.get('t')))
+                fr.lookups = int(num(fl.get('lookups')))
                 fr.feature, fr.camera = feature, camera
+                fr.origin = list(ORIGIN)
+                fr.session = session
                 fr.keys, pending_keys = pending_keys, []
                 for name, (a, b, first, count) in running_tracks.items():
                     i = n - first + 1
@@ -202,7 +216,7 @@ def read(path):
                 rec.notes.append(line[5:])
                 fl = fields(line)
                 if 'feature' in fl:
-                    feature, camera = fl['feature'], fl.get('camera', '')
+                    feature, camera, session = fl['feature'], fl.get('camera', ''), fl.get('session', '')
             elif kind == 'crash':
                 rec.crash = line
             elif kind == 'end':
