@@ -33,3 +33,11 @@ if(SV_PYTHON3)
       RESOURCE_LOCK sightvantage_demo_wine TIMEOUT 300)
   endforeach()
 endif()
+
+# The report: plots, videos and index.html as ./run.sh renders them.
+if(SV_PYTHON3 AND TARGET render_views)
+  add_test(NAME demo.Report COMMAND ${SV_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/demo/report_test.py -v)
+  set_tests_properties(demo.Report PROPERTIES
+    ENVIRONMENT "SV_BUILD_DIR=${CMAKE_BINARY_DIR};SV_WINE_STATE=${CMAKE_BINARY_DIR}/wine-demo"
+    RESOURCE_LOCK sightvantage_demo_wine TIMEOUT 600)
+endif()
