@@ -17,6 +17,7 @@ VIDEO_W, VIDEO_H = 640, 360
 FPS = 20
 GIF_W, GIF_FPS = 400, 5
 GROUND = 100.0
+HEAD_EFFECTS = ('ground-turbulence', 'head-latency', 'buffeting', 'overspeed')
 OBJECTS = {'platform': (20.0, 20.0, 12.0), 'building': (15.0, 15.0, 20.0)}
 
 
@@ -44,12 +45,16 @@ def write_data(rec, folder):
                 f.write('%.2f %.2f\n%.2f %.2f\n\n' % (e, n, fr.tower[0], fr.tower[1]))
                 last = fr.t
     with open(j('head.dat'), 'w') as f:
-        f.write('# t pitch heading bank zoom (cockpit view) feature\n')
+        f.write('# t pitch heading bank zoom feature: the cockpit view while a head effect is shown\n')
+        last = None
         for fr in rec.frames:
-            if analysis.cockpit(fr):
+            if analysis.cockpit(fr) and fr.feature in HEAD_EFFECTS:
+                if last is not None and last != fr.feature:
+                    f.write('\n')  # a break in the lines between the effects
                 v = fr.view
                 f.write('%.2f %.4f %.4f %.4f %.4f %s\n' % (fr.t, v['pitch'], v['heading'], v['bank'], v['zoom'],
-                                                          fr.feature or '-'))
+                                                          fr.feature))
+                last = fr.feature
     tr = analysis.traffic(rec)
     with open(j('traffic.dat'), 'w') as f:
         f.write('# t head_heading head_pitch tracked\n')
@@ -120,7 +125,8 @@ set xlabel "east (m)"; set ylabel "north (m)"
 set size ratio -1
 plot "track.dat" using 2:3 with lines lw 2 lc rgb "#1f4e9c" title "track", \\
      "sight.dat" using 1:2 with lines lc rgb "#999999" title "line of sight", \\
-     "cameras.dat" using 2:3:(strcol(5) eq "fly-by" ? 1 : 2) with points pt 7 ps 0.9 lc variable title "camera (1 fly-by, 2 approach)"
+     "cameras.dat" using 2:(strcol(5) eq "fly-by" ? $3 : NaN) with points pt 7 ps 0.9 lc rgb "#c05000" title "fly-by camera", \\
+     "cameras.dat" using 2:(strcol(5) eq "approach" ? $3 : NaN) with points pt 5 ps 1.1 lc rgb "#008040" title "approach camera"
 '''),
     'altitude': ('Altitude and height above ground, with the transition height', '''
 set title "Altitude"
@@ -130,7 +136,7 @@ plot "track.dat" using 1:($4/0.3048) with lines lw 2 title "altitude", \\
      200 with lines dt 2 lc rgb "#aa0000" title "transition height 200 ft"
 '''),
     'head': ('Head offsets in the cockpit (latency, ground turbulence, buffeting, overspeed)', '''
-set title "Head in the cockpit view"
+set title "Head offsets: ground turbulence, latency, buffeting, overspeed"
 set xlabel "simulated time (s)"; set ylabel "degrees"
 plot "head.dat" using 1:2 with lines title "pitch", "head.dat" using 1:3 with lines title "heading", \\
      "head.dat" using 1:4 with lines title "bank"
