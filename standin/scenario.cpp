@@ -20,6 +20,7 @@ CommandGroup g_groups[kGroupCapacity];
 int g_groupCount = 0;
 
 int g_lineNumber = 0;
+const char* g_rawLine = "";  // the line being run, as written
 int g_status = 0;
 FILE* g_scenario = nullptr;  // the file being run
 
@@ -301,6 +302,8 @@ int Bad(const char* why) {
 
 int ScenarioLineNumber() { return g_lineNumber; }
 
+const char* ScenarioRawLine() { return g_rawLine; }
+
 int ReadOptions(const char* path) {
   FILE* f = std::fopen(path, "rb");
   if (!f) return 0;
@@ -349,6 +352,7 @@ int RunScenario(const char* path) {
     }
     Rec("> %d: %s", g_lineNumber, line.rest[0]);
     ResetLookups();
+    g_rawLine = text;
     int go = RunLine(line);
     RecordLookupsOutsideFrames();
     if (!go) break;

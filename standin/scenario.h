@@ -48,6 +48,8 @@ const char* WindowName(HWND w);
 // Records "error line=N WHY" for the line being run and returns 0.
 int Bad(const char* why);
 int ScenarioLineNumber();
+// The line being run as written (texts that keep their backslashes).
+const char* ScenarioRawLine();
 
 // ---- shared between the groups ----
 void UnloadModule();  // FreeLibrary, then the registry and the key file are recorded

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "inject.h"
 #include "scenario.h"
 
 namespace {
@@ -30,7 +31,9 @@ int Load(const Line&, int) {
   }
   char path[MAX_PATH * 2];
   std::snprintf(path, sizeof path, "%s\\%s", g_rootDir, g_options.moduleFile);
+  if (InjectActive()) RedirectBeforeLoad(path);
   g_module = LoadLibraryA(path);
+  if (InjectActive()) RedirectAfterLoad(g_module);
   if (!g_module) {
     Rec("load failed error=%lu", GetLastError());
     return 1;
@@ -293,7 +296,9 @@ void UnloadModule() {
     Rec("unload skipped not-loaded");
     return;
   }
+  UnloadStarting();
   BOOL ok = FreeLibrary(g_module);
+  UnloadEnded();
   g_module = nullptr;
   Rec(ok ? "unload ok" : "unload failed");
   // A hook left behind would now point into freed code.
