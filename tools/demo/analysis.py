@@ -106,7 +106,7 @@ def shakes(rec):
     for name, cond in EFFECTS:
         views = [fr.view for fr in rec.frames if cockpit(fr) and cond(fr) and fr.feature != 'walk']
         r = rms_shake(views)
-        if r is not None:
+        if r is not None and r > 0.005:
             out.append((name, r))
     return out
 

@@ -113,8 +113,7 @@ def summary(record_path, title, folder):
         f.write(title + '\n')
     print('\n'.join(lines))
     if rec.crash or not rec.ended:
-        print('CRASH: ' + (rec.crash or 'the record ends early (the stand-in did not finish)'))
-        return 3
+        return 3  # the caller names the crash
     return 0
 
 
