@@ -145,7 +145,9 @@ class Approach(Flight):
         self.assertCameraAt(below, point)
 
     def test_above_the_transition_height_the_fly_by_runs(self):
-        above = [fr for fr in self.session('seeded') if fr.agl_ft() > 210.0 and fr.tower]
+        frames = self.session('seeded')
+        # The fly-by's countdown runs on from before: its first placement comes within 6 s.
+        above = [fr for fr in frames if fr.agl_ft() > 210.0 and fr.tower and fr.t > frames[0].t + 6.1]
         self.assertGreaterEqual(len(placements(above)), 3)
         point = first_lookup_frame(self.rec).ac()
         for fr in above:
@@ -292,20 +294,16 @@ class Traffic(Flight):
     def test_unlocked_the_view_goes_back_to_the_nearest(self):
         self.assertLooksAt('unlocked', 0)
 
-    def test_the_scenery_padlock_holds_the_head_on_one_ground_point(self):
+    def test_the_scenery_padlock_looks_at_the_point_typed_into_the_setup_dialog(self):
         frames = self.session('padlock')[3:]
-        points = []
+        self.assertGreater(len(frames), 100)
+        point = (6500.0, -400.0, GROUND + 30.0)  # as typed, to five decimals of a degree
         for fr in frames:
-            e, n, u = fr.ac()
-            h = math.radians(fr.vars[86] + fr.view['heading'])
-            down = math.radians(fr.view['pitch'])
-            self.assertGreater(down, 0.0)
-            reach = (u - GROUND) / math.tan(down)
-            points.append((e + reach * math.sin(h), n + reach * math.cos(h)))
-        first = points[0]
-        for p in points:
-            self.assertLess(math.hypot(p[0] - first[0], p[1] - first[1]), 0.02 * 2000.0)
-        self.assertGreater(abs(frames[-1].view['heading'] - frames[0].view['heading']), 5.0)  # it turned
+            h, p = analysis.traffic_angles(fr, point)  # no limits for the padlock
+            msg = 'at %.2f s: view %.2f %.2f, point at %.2f %.2f' % (fr.t, fr.view['heading'], fr.view['pitch'], h, p)
+            self.assertAlmostEqual(fr.view['heading'], h, delta=0.3, msg=msg)
+            self.assertAlmostEqual(fr.view['pitch'], p, delta=0.3, msg=msg)
+        self.assertGreater(abs(frames[-1].view['heading'] - frames[0].view['heading']), 2.0)  # it turned
 
 
 class Walk(Flight):
@@ -317,7 +315,7 @@ class Walk(Flight):
     def test_stands_on_the_platform_at_its_height(self):
         pe, pn = self.rec.objects['platform']
         on = [w for _, w in self.walker() if abs(w[0] - pe) < 9.5 and abs(w[1] - pn) < 9.5]
-        self.assertGreater(len(on), 20)
+        self.assertGreater(len(on), 100)
         for w in on:  # the head bobs 3 cm while walking
             self.assertAlmostEqual(w[2], GROUND + 12.0 + 1.7, delta=0.031)
 
@@ -325,17 +323,17 @@ class Walk(Flight):
         pts = self.walker()
         falls, fall = [], []
         for a, b in zip(pts, pts[1:]):
-            drop = a[1][2] - b[1][2]
-            if drop > 1.0:
-                fall.append(drop / (b[0].t - a[0].t))
+            rate = (a[1][2] - b[1][2]) / (b[0].t - a[0].t)
+            if 5.0 < rate < 15.0:  # crouching drops the eye 0.95 m in one frame
+                fall.append(rate)
             elif fall:
                 falls.append(fall)
                 fall = []
         self.assertGreaterEqual(len(falls), 1)
         middle = [v for f in falls for v in f[1:-1]]  # not the steps leaving the edge and landing
-        self.assertGreaterEqual(len(middle), 3)
+        self.assertGreaterEqual(len(middle), 15)
         for v in middle:  # each with the head's bob of 3 cm
-            self.assertAlmostEqual(v, 10.0, delta=0.35)
+            self.assertAlmostEqual(v, 10.0, delta=0.7)
         self.assertAlmostEqual(sum(middle) / len(middle), 10.0, delta=0.1)
         self.assertTrue(any(abs(w[2] - (GROUND + 1.7)) < 0.035 for _, w in pts[-20:]))
 

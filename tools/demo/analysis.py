@@ -49,7 +49,7 @@ def flyby(rec):
             placements.append({'t': fr.t, 'side': side, 'ahead': ahead,
                                'distance': math.hypot(side, ahead)})
         d = dist(fr.ac(), fr.tower)
-        if fr.vars.get(60, 0) == 0 and (closest is None or d < closest):
+        if fr.agl_ft() > 50.0 and (closest is None or d < closest):
             closest = d  # in the air: on the roll the camera may stand at 15 m
         prev = fr.tower
     return {'placements': placements, 'closest': closest}
@@ -186,9 +186,8 @@ def walk(rec, ground=100.0):
     falls = []
     for (t0, a), (t1, b) in zip(pts, pts[1:]):
         walked += math.hypot(b[0] - a[0], b[1] - a[1])
-        drop = a[2] - b[2]
-        if t1 > t0 and drop > 1.0:
-            falls.append(drop / (t1 - t0))
+        if t1 > t0 and 5.0 < (a[2] - b[2]) / (t1 - t0) < 15.0:  # falling, not crouching at once
+            falls.append((a[2] - b[2]) / (t1 - t0))
     for _, w in pts:
         highest = max(highest, w[2] - 1.7 - ground)
     falls.sort()
@@ -242,10 +241,24 @@ def summarise(rec, title):
     return lines
 
 
+def sounds(rec):
+    """Seconds each looping sound played, and how often each one-shot started."""
+    end = rec.frames[-1].t if rec.frames else 0.0
+    played, started, once = {}, {}, {}
+    for t, name, what in rec.sounds:
+        if what == 'play':
+            started.setdefault(name, t)
+        elif what == 'stop' and name in started:
+            played[name] = played.get(name, 0.0) + t - started.pop(name)
+        elif what == 'once':
+            once[name] = once.get(name, 0) + 1
+    for name, t in started.items():
+        played[name] = played.get(name, 0.0) + end - t
+    return played, once
+
+
 def sound_line(rec):
-    names = {}
-    for l in rec.sounds:
-        parts = l.split()
-        if len(parts) >= 3:
-            names[parts[2]] = names.get(parts[2], 0) + 1
-    return ', '.join('%s %d' % kv for kv in sorted(names.items()))
+    played, once = sounds(rec)
+    parts = ['%s %.1f s' % (n, s) for n, s in sorted(played.items())]
+    parts += ['%s x%d' % (n, c) for n, c in sorted(once.items())]
+    return ', '.join(parts) if parts else 'none played'

@@ -9,7 +9,7 @@ from flightgen import Flight, GROUND, M_PER_DEG, ORIGIN  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'standin', 'scenarios')
 
-KEYS = ['ToggleFlyBy=F,SHIFT', 'ToggleMouseLook=M', 'SetCockpitView1=Q', 'CockpitView1=E',
+KEYS = ['ToggleFlyBy=F,SHIFT', 'ToggleMouseLook=M', 'SetCockpitView1=1,CONTROL', 'CockpitView1=1',
         'NextTraffic=N', 'NearestTraffic=B', 'ToggleTrafficLock=L', 'SetApproachPosition=P',
         'PilotForward=W,DOUBLE', 'PilotForward=W,SHIFT,DOUBLE', 'PilotBackward=S,DOUBLE', 'PilotHeadLeft=A,DOUBLE',
         'PilotHeadRight=D,DOUBLE', 'PilotCrouch=C,DOUBLE']
@@ -25,18 +25,34 @@ def feature(f, name, camera):
     f.raw('note feature=%s camera=%s' % (name, camera))
 
 
-def press(f, key, shift=False):
-    if shift:
-        f.raw('modifiers shift')
+def press(f, key, shift=False, ctrl=False):
+    mods = ' '.join(m for m, on in (('shift', shift), ('ctrl', ctrl)) if on)
+    if mods:
+        f.raw('modifiers ' + mods)
     f.raw('key down %s' % key, 'key up %s' % key)
-    if shift:
+    if mods:
         f.raw('modifiers none')
 
 
-def start(f, settings=(), keys=KEYS, on_ground=True):
+# Controls of the setup dialog.
+DURATION, LEFT, RANDOM, RIGHT, TRAVELLING, MIN_DISTANCE = 1000, 1003, 1004, 1002, 1005, 1006
+LOOKAT_LAT, LOOKAT_LON, LOOKAT_ALT, GROUND_SOUND = 1021, 1022, 1023, 1024
+
+
+def setup(f, texts=(), checks=()):
+    """The setup dialog from the menu: fields typed in, boxes checked, OK."""
+    for control, text in texts:
+        f.raw('dialog-set %d %s' % (control, text))
+    for control, on in checks:
+        f.raw('dialog-check %d %d' % (control, on))
+    f.raw('dialog-press 1', 'command Setup')
+
+
+def start(f, keys=KEYS, on_ground=True, records=True):
+    """A fresh simulator: no settings yet, the flight's own key file."""
     f.raw('registry-clear')
-    for name, value in settings:
-        f.raw('registry-set %s %s' % (name, value))
+    if records:
+        f.raw('sound-log on', 'option record-walker on', 'option record-traffic on')
     f.keyfile(*keys)
     f.raw('var 60 %d' % on_ground, 'var 349 32768', 'var 351 624')
     f.state()
@@ -51,9 +67,11 @@ a climbing turn watched by the fly-by camera, a stall with buffeting, a dive
 into overspeed, a cockpit view stored and recalled, traffic tracked and
 locked, an approach watched from the approach point, and a walk onto the
 platform after parking. Written by tools/demo/flights.py.""")
-    start(f, [('FlyByActive', 0), ('FlyByDuration', 6), ('FlyByCameraPlacement', 0),
-              ('GroundTurbSoundOn', 1)])
-    f.gap('Lined up on the runway, heading east; the start delay, then "Internal pilot view".')
+    start(f)
+    f.gap('Lined up on the runway, heading east. The fly-by off for now; in the setup')
+    f.gap('dialog a fly-by every 6 s and the ground noise; then "Internal pilot view".')
+    f.raw('command FlyBy post')
+    setup(f, [(DURATION, 6)], [(GROUND_SOUND, 1)])
     f.frames(2.0)
     f.raw('command InternalPilotView post')
     f.frames(1.0)
@@ -67,15 +85,16 @@ platform after parking. Written by tools/demo/flights.py.""")
     f.leg(2.0, e=620.0, alt=GROUND + 10.0, pitch=-10.0)
     f.leg(8.0, e=1150.0, alt=GROUND + 100.0)
 
-    f.gap('Shift+F: the fly-by camera watches the climbing turn from the tower view.')
-    f.raw('view show spot')
+    f.gap('Shift+F: the fly-by camera watches the climbing turn from the tower view;')
+    f.gap('outside the cockpit the wind is heard.')
+    f.raw('view show spot', 'var 343 7')
     press(f, 'F', shift=True)
     feature(f, 'fly-by', 'tower')
     f.leg(10.0, e=1850.0, alt=GROUND + 200.0, pitch=-5.0)
     f.turn(18.0, -180.0, 400.0, alt=GROUND + 300.0)
 
     f.gap('Back in the cockpit: a stall with buffeting.')
-    f.raw('view show cockpit')
+    f.raw('view show cockpit', 'var 343 0')
     feature(f, 'buffeting', 'cockpit')
     f.leg(4.0, e=f.e - 250.0, pitch=-15.0, kt=70.0)
     f.raw('var 349 3000')
@@ -90,17 +109,17 @@ platform after parking. Written by tools/demo/flights.py.""")
     f.leg(2.0, e=f.e - 250.0, alt=f.alt - 10.0, pitch=0.0, kt=150.0)
     f.raw('var 68 0', 'var 351 624')
 
-    f.gap('Mouse look to the left wing, stored as cockpit view 1 (Q); a look the other')
-    f.gap('way zoomed in with the wheel; E brings view 1 back smoothly.')
+    f.gap('Mouse look to the left wing, stored as cockpit view 1 (Ctrl+1); a look the')
+    f.gap('other way zoomed in with the wheel; 1 brings view 1 back smoothly.')
     feature(f, 'presets', 'cockpit')
     press(f, 'M')
     f.raw('mouse move 400 300', 'mouse move 200 320')
     f.leg(2.0, e=f.e - 140.0)
-    press(f, 'Q')
+    press(f, 'DIGIT1', ctrl=True)
     f.leg(1.0, e=f.e - 70.0)
     f.raw('mouse move 550 280', 'mouse wheel 120', 'mouse wheel 120')
     f.leg(2.0, e=f.e - 140.0)
-    press(f, 'E')
+    press(f, 'DIGIT1')
     f.leg(2.0, e=f.e - 140.0)
     press(f, 'M')
 
@@ -142,29 +161,16 @@ platform after parking. Written by tools/demo/flights.py.""")
     return f
 
 
-def walk(f, steps, every=0.2, first=True):
-    """Holds each key for its seconds (None: stands), recording the walker."""
-    if first:
-        f.raw('record-walker')
+def walk(f, steps):
+    """Holds each key for its seconds (None: stands)."""
     for key, seconds in steps:
         if key:
             f.raw('key down %s' % key)
-        for _ in range(int(round(seconds / every))):
-            f.frames(every)
-            f.raw('record-walker')
+        f.frames(seconds)
         if key:
             f.raw('key up %s' % key)
 
 
-
-
-def reload(f, settings, note):
-    """The simulator closed and started again with other settings."""
-    f.raw('unload')
-    for name, value in settings:
-        f.raw('registry-set %s %s' % (name, value))
-    f.raw('load', note)  # "Internal pilot view" is kept in the registry
-    f.frames(2.0)
 
 
 def flyby():
@@ -172,11 +178,12 @@ def flyby():
 Take-off and climb-out watched by the fly-by camera from the tower view:
 right, left and random sides, the travelling camera that lets the aircraft
 pass at the minimum distance, and a slow pass at the minimum distance. The
-settings change between sessions (the simulator restarted). Written by
+settings are typed into the setup dialog between the parts. Written by
 tools/demo/flights.py.""")
-    start(f, [('FlyByActive', 0), ('FlyByDuration', 6)])
+    start(f)
+    f.raw('command FlyBy post', 'view show spot')
+    setup(f, [(DURATION, 6)])
     f.frames(2.0)
-    f.raw('command InternalPilotView post', 'view show spot')
     f.gap('Shift+F: the fly-by on; the camera to the right of the take-off run.')
     press(f, 'F', shift=True)
     f.raw('note feature=fly-by camera=tower session=right')
@@ -184,19 +191,21 @@ tools/demo/flights.py.""")
     f.raw('var 60 0')
     f.leg(14.0, e=1500.0, alt=GROUND + 150.0, pitch=-8.0)
     f.gap('The camera to the left.')
-    reload(f, [('FlyByCameraPlacement', 1)], 'note feature=fly-by camera=tower session=left')
+    setup(f, checks=[(LEFT, 1), (RIGHT, 0)])
+    f.raw('note feature=fly-by camera=tower session=left')
     f.leg(14.0, e=f.e + 880.0, alt=f.alt + 140.0)
     f.gap('Random sides.')
-    reload(f, [('FlyByCameraPlacement', 2)], 'note feature=fly-by camera=tower session=random')
+    setup(f, checks=[(RANDOM, 1), (LEFT, 0)])
+    f.raw('note feature=fly-by camera=tower session=random')
     f.leg(6.0, e=f.e + 380.0, alt=f.alt + 40.0, pitch=-3.0)
     f.turn(18.0, -90.0, 700.0, alt=f.alt + 100.0)
     f.gap('Travelling: on the flight path, sliding aside to let the aircraft pass at 150 ft.')
-    reload(f, [('FlyByCameraPlacement', 0), ('FlyByTravelling', 1), ('FlyByMinDistance', 150)],
-           'note feature=fly-by camera=tower session=travelling')
+    setup(f, [(MIN_DISTANCE, 150)], [(RIGHT, 1), (RANDOM, 0), (TRAVELLING, 1)])
+    f.raw('note feature=fly-by camera=tower session=travelling')
     f.leg(20.0, n=f.n + 1250.0, alt=f.alt + 60.0, pitch=-2.0)
     f.gap('Slow, with a minimum distance of 400 ft: the camera waits 122 m ahead.')
-    reload(f, [('FlyByTravelling', 0), ('FlyByMinDistance', 400)],
-           'note feature=fly-by camera=tower session=minimum')
+    setup(f, [(MIN_DISTANCE, 400)], [(TRAVELLING, 0)])
+    f.raw('note feature=fly-by camera=tower session=minimum')
     f.leg(4.0, n=f.n + 200.0, kt=60.0, pitch=0.0)
     f.leg(14.0, n=f.n + 430.0)
     f.raw('unload')
@@ -214,7 +223,8 @@ circuit, and on the second final a point picked with the mouse
 0, where the point is predicted from the descent. Written by
 tools/demo/flights.py.""")
     f.e, f.n = 500.0, 60.0
-    start(f, [('FlyByDuration', 6)])
+    start(f)
+    setup(f, [(DURATION, 6)])
     f.frames(3.0)
     f.gap('On final, 2 km out at 450 ft, heading east; "Activate Approach View".')
     f.e, f.n, f.alt, f.kt, f.climb = -1700.0, 0.0, GROUND + 140.0, 110.0, 0.0
@@ -248,7 +258,8 @@ tools/demo/flights.py.""")
     f.e, f.n, f.alt, f.hdg, f.pitch, f.kt = 0.0, 0.0, GROUND + 122.0, 90.0, -1.0, 116.6
     f.raw('var 60 0')
     f.state()
-    f.raw('var 553 -9.84', 'registry-clear', 'registry-set FlyByDuration 6', 'load')
+    f.raw('var 553 -9.84', 'registry-clear', 'load')
+    setup(f, [(DURATION, 6)])
     f.frames(2.0)
     f.raw('command InternalPilotView post', 'command ApproachView post', 'view show spot')
     f.raw('note feature=approach camera=tower session=predicted')
@@ -264,9 +275,10 @@ def cockpit():
     f = Flight("""
 In the virtual cockpit: the take-off roll with ground turbulence, a climb
 with head latency, a stall with buffeting, a dive into overspeed, then mouse
-look, a view stored (Q) and recalled (E) with the smooth transition, and the
-wheel zoom. Written by tools/demo/flights.py.""")
-    start(f, [('FlyByActive', 0)])
+look, a view stored (Ctrl+1) and recalled (1) with the smooth transition,
+and the wheel zoom. Written by tools/demo/flights.py.""")
+    start(f)
+    setup(f, checks=[(GROUND_SOUND, 1)])
     f.frames(2.0)
     f.raw('command InternalPilotView post')
     f.frames(1.0)
@@ -294,13 +306,13 @@ wheel zoom. Written by tools/demo/flights.py.""")
     press(f, 'M')
     f.raw('mouse move 400 300', 'mouse move 250 330')
     f.leg(2.0, e=f.e + 140.0)
-    press(f, 'Q')
+    press(f, 'DIGIT1', ctrl=True)
     f.leg(2.0, e=f.e + 140.0)
     f.raw('mouse move 600 260')
     f.leg(1.0, e=f.e + 70.0)
     f.raw('mouse wheel 120', 'mouse wheel 120', 'mouse wheel 120')
     f.leg(2.0, e=f.e + 140.0)
-    press(f, 'E')
+    press(f, 'DIGIT1')
     f.leg(3.0, e=f.e + 210.0)
     press(f, 'M')
     f.leg(1.0, e=f.e + 70.0)
@@ -308,6 +320,7 @@ wheel zoom. Written by tools/demo/flights.py.""")
     return f
 
 
+PADLOCK = (6500.0, -400.0, GROUND + 30.0)  # east, north, altitude (m)
 TRAFFIC = (  # name, start east, north, alt (m), where it flies in the first minute
     ('Cub', 1400.0, 500.0, 420.0, 2600.0, 900.0, 420.0),
     ('Baron', 3000.0, -600.0, 450.0, 1500.0, -1600.0, 450.0),
@@ -322,10 +335,10 @@ def traffic():
 Five AI aircraft on their own tracks, watched with the traffic view from a
 cruise at 1000 ft: the nearest, the next (N) and the next again, a lock (L)
 on that one, a Dash 8, followed down to its landing, the lock let go, then the
-scenery padlock on a point on the ground picked with the mouse. Written by
-tools/demo/flights.py.""")
+scenery padlock on a point typed into the setup dialog: the tower at the
+far end of the runway. Written by tools/demo/flights.py.""")
     f.e, f.n, f.alt, f.kt = 0.0, 0.0, GROUND + 300.0, 120.0
-    start(f, [('FlyByActive', 0)] , keys=KEYS + ['SetLookAtView=K'], on_ground=False)
+    start(f, on_ground=False)
     f.frames(2.0)
     for name, e, n, a, *_ in TRAFFIC:
         f.raw('traffic add %s %s' % (name, traffic_point(e, n, a)))
@@ -355,9 +368,10 @@ tools/demo/flights.py.""")
     press(f, 'L')
     f.raw('note feature=traffic camera=cockpit session=unlocked')
     f.leg(6.0, e=f.e + 370.0)
-    f.gap('The scenery padlock: the mouse on a point ahead, K picks it, the menu holds the head on it.')
-    f.raw('cursor-client 300 450', 'mouse move 300 450')
-    press(f, 'K')
+    f.gap('The scenery padlock: the point typed into the setup dialog, then the menu.')
+    lat = ORIGIN[0] + PADLOCK[1] / M_PER_DEG
+    lon = ORIGIN[1] + PADLOCK[0] / (M_PER_DEG * math.cos(math.radians(ORIGIN[0])))
+    setup(f, [(LOOKAT_LAT, 'N%.5f' % lat), (LOOKAT_LON, 'W%.5f' % -lon), (LOOKAT_ALT, '%.0f' % (PADLOCK[2] / 0.3048))])
     f.raw('command SceneryPadlockView post', 'note feature=padlock camera=cockpit session=padlock')
     f.leg(14.0, e=f.e + 860.0)
     f.raw('unload')
@@ -370,7 +384,7 @@ Parked beside the platform: "External pilot view" steps out, the pilot walks
 to the platform (W), steps onto it, walks off its edge and falls, turns (A),
 runs back with Shift, crouches (C), and the cockpit comes back from the
 menu. Written by tools/demo/flights.py.""")
-    start(f, [('FlyByActive', 0)])
+    start(f)
     f.frames(2.0)
     f.raw('command InternalPilotView post')
     f.leg(6.0, e=80.0, kt=15.0)
@@ -379,9 +393,9 @@ menu. Written by tools/demo/flights.py.""")
           'record-view', 'command ExternalPilotView post', 'note feature=walk camera=walker')
     walk(f, [('W', 16.0), (None, 1.0), ('A', 2.0), (None, 1.0)])
     f.raw('modifiers shift')
-    walk(f, [('W', 5.0)], first=False)
+    walk(f, [('W', 5.0)])
     f.raw('modifiers none')
-    walk(f, [(None, 2.0), ('C', 3.0), (None, 1.0)], first=False)
+    walk(f, [(None, 2.0), ('C', 3.0), (None, 1.0)])
     f.raw('command ExternalPilotView post')
     f.frames(0.5)
     f.raw('record-view', 'unload')

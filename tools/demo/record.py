@@ -68,10 +68,10 @@ class Record:
         self.frames = []
         self.crash = ''
         self.ended = False
-        self.bindings = {}   # (key, shift) -> command
+        self.bindings = {}   # (key, shift, ctrl) -> command
         self.objects = {}    # scenery name -> (east, north)
         self.lines = 0
-        self.sounds = []     # sound log lines, as the stand-in wrote them
+        self.sounds = []     # (t, name, 'play' or 'once' or 'stop') from the stand-in's sound log
         self.notes = []
 
 
@@ -90,8 +90,11 @@ def read(path):
     tracks = {}          # name -> target, applied over the next frames command
     running_tracks = {}  # name -> (start, target, first frame, count)
     keyfile = []
-    shift = False
+    shift = ctrl = False
     pending_keys = []
+    buffers = {}  # sound buffer number -> file name
+    traffic_ids = {}  # container id -> name
+    next_id = 1001
     by_number = {}
     frames_left = 0
     frames_first = 0
@@ -126,6 +129,9 @@ def read(path):
                     tracks = {}
                 elif c == 'traffic' and len(tok) >= 2:
                     if tok[1] == 'add' and len(tok) >= 6:
+                        ident = next((int(t[3:]) for t in tok[6:] if t.startswith('id=')), next_id)
+                        next_id = max(next_id, ident) + 1
+                        traffic_ids[ident] = tok[2]
                         traffic[tok[2]] = traffic_local(num(tok[3]), num(tok[4]), num(tok[5]))
                     elif tok[1] == 'move' and len(tok) >= 6:
                         traffic[tok[2]] = traffic_local(num(tok[3]), num(tok[4]), num(tok[5]))
@@ -144,9 +150,11 @@ def read(path):
                         keyfile.append(text.split(None, 2)[2])
                     rec.bindings = parse_bindings(keyfile)
                 elif c == 'modifiers':
-                    shift = 'shift' in tok[1:]
+                    shift, ctrl = 'shift' in tok[1:], 'ctrl' in tok[1:]
                 elif c == 'key' and len(tok) >= 3 and tok[1] == 'down':
-                    cmd = rec.bindings.get((tok[2].upper(), shift))
+                    key = tok[2].upper()
+                    key = key[5:] if key.startswith('DIGIT') else key
+                    cmd = rec.bindings.get((key, shift, ctrl))
                     if cmd:
                         pending_keys.append(cmd)
                 elif c == 'load':
@@ -224,8 +232,30 @@ def read(path):
                 if line.strip() != 'end':
                     rec.crash = rec.crash or line
             elif kind == 'sound':
-                rec.sounds.append(line)
+                parts = line.split()
+                fl = fields(line)
+                t = last.t if last else 0.0
+                if len(parts) > 1 and parts[1] == 'create' and 'primary' not in parts:
+                    buffers[fl.get('buffer')] = SOUND_FILES[len(buffers)] if len(buffers) < len(SOUND_FILES) else '?'
+                elif len(parts) > 1 and parts[1] == 'duplicate':
+                    buffers[fl.get('buffer')] = buffers.get(fl.get('of'), '?')
+                elif len(parts) > 1 and parts[1] == 'play' and 'result' not in fl:
+                    rec.sounds.append((t, buffers.get(fl.get('buffer'), '?'),
+                                       'play' if fl.get('looping') == '1' else 'once'))
+                elif len(parts) > 1 and parts[1] == 'stop':
+                    rec.sounds.append((t, buffers.get(fl.get('buffer'), '?'), 'stop'))
+            elif kind == 'traffic' and line.startswith('traffic frame=') and last:
+                # The container's own list after the frame, by id: where the aircraft really were.
+                for k, v in fields(line).items():
+                    if k.isdigit() and int(k) in traffic_ids:
+                        lat, lon, alt = (num(x) for x in v.split(','))
+                        last.traffic[traffic_ids[int(k)]] = traffic_local(lat, lon, alt)
     return rec
+
+
+# The effect sounds in the order the module creates their buffers.
+SOUND_FILES = ('Wind 4-9', 'Wind 10-X', 'Stress', 'Walk', 'Run', 'Crouch', 'Ground Noise', 'Overspeed Noise',
+               'Screech1', 'Screech2', 'Turbulence1', 'Turbulence2')
 
 
 def fold(deg):
@@ -244,5 +274,5 @@ def parse_bindings(lines):
             continue
         cmd, rest = l.split('=', 1)
         parts = [p.strip().upper() for p in rest.split(',')]
-        out[(parts[0], 'SHIFT' in parts[1:])] = cmd.strip()
+        out[(parts[0], 'SHIFT' in parts[1:], 'CONTROL' in parts[1:])] = cmd.strip()
     return out
