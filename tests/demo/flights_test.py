@@ -245,6 +245,39 @@ class Cockpit(Flight):
         self.assertAlmostEqual(after['zoom'], stored['zoom'], delta=1e-4)
 
 
+    def sound_times(self, name, what):
+        return [t for t, n, w in self.rec.sounds if n == name and w == what]
+
+    def test_each_sound_plays_while_its_cause_holds(self):
+        frames = self.rec.frames
+        def first(cond):
+            return next(fr.t for fr in frames if cond(fr))
+        # Ground noise: on the roll once faster than 5 m/s, until the wheels leave the ground.
+        rolling = first(lambda fr: fr.vars[60] and fr.vars[551] * 0.3048 > 5.0)
+        airborne = first(lambda fr: fr.t > rolling and not fr.vars[60])
+        play = self.sound_times('Ground Noise', 'play')[0]
+        self.assertGreaterEqual(play, rolling)  # no sound in the first 5 s after loading, nor below 5 m/s
+        self.assertLessEqual(play, max(rolling, 5.05))
+        self.assertAlmostEqual(self.sound_times('Ground Noise', 'stop')[0], airborne, delta=0.001)
+        # Stress: while the buffeting is strong; its level is drawn anew every 0.05 to 1 s.
+        low = first(lambda fr: fr.vars[349] < 0.3 * 32768 and not fr.vars[60])
+        high = first(lambda fr: fr.t > low and fr.vars[349] >= 0.3 * 32768)
+        play, stop = self.sound_times('Stress', 'play')[0], self.sound_times('Stress', 'stop')[0]
+        self.assertTrue(low <= play <= low + 1.0, (low, play))
+        self.assertTrue(high <= stop <= high + 1.0, (high, stop))
+
+    def test_clearing_sound_on_stops_the_overspeed_roar_and_checking_it_resumes_it(self):
+        on = next(fr for fr in self.rec.frames if fr.vars[68])
+        fast = next(fr.t for fr in self.rec.frames if fr.vars[68] and fr.vars[551] > 1.2 * on.vars[551])
+        plays = self.sound_times('Overspeed Noise', 'play')
+        stops = self.sound_times('Overspeed Noise', 'stop')
+        silent = self.session('silent')[0].t
+        sound = self.session('sound')[0].t
+        self.assertAlmostEqual(plays[0], fast, delta=0.06)
+        self.assertEqual([t for t in stops if t < sound], [silent])
+        self.assertIn(sound, plays)
+
+
 EXCLUDE_NEAR_GROUND_FT = 500.0
 
 

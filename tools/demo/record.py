@@ -93,6 +93,7 @@ def read(path):
     shift = ctrl = False
     pending_keys = []
     buffers = {}  # sound buffer number -> file name
+    pending_sounds = []
     traffic_ids = {}  # container id -> name
     next_id = 1001
     by_number = {}
@@ -186,6 +187,9 @@ def read(path):
                         k = i / count
                         traffic[name] = tuple(a[j] + (b[j] - a[j]) * k for j in range(3))
                 fr.traffic = dict(traffic)
+                # Sounds are logged while the frame runs, before its own line.
+                rec.sounds.extend((fr.t, name, what) for name, what in pending_sounds)
+                pending_sounds = []
                 fr.vars = dict(vars_)
                 if n in by_number and by_number[n] is not None:
                     fr.vars.update(by_number[n])
@@ -228,22 +232,22 @@ def read(path):
             elif kind == 'crash':
                 rec.crash = line
             elif kind == 'end':
+                rec.sounds.extend((last.t if last else 0.0, name, what) for name, what in pending_sounds)
                 rec.ended = line.strip() == 'end'
                 if line.strip() != 'end':
                     rec.crash = rec.crash or line
             elif kind == 'sound':
                 parts = line.split()
                 fl = fields(line)
-                t = last.t if last else 0.0
                 if len(parts) > 1 and parts[1] == 'create' and 'primary' not in parts:
                     buffers[fl.get('buffer')] = SOUND_FILES[len(buffers)] if len(buffers) < len(SOUND_FILES) else '?'
                 elif len(parts) > 1 and parts[1] == 'duplicate':
                     buffers[fl.get('buffer')] = buffers.get(fl.get('of'), '?')
                 elif len(parts) > 1 and parts[1] == 'play' and 'result' not in fl:
-                    rec.sounds.append((t, buffers.get(fl.get('buffer'), '?'),
-                                       'play' if fl.get('looping') == '1' else 'once'))
+                    pending_sounds.append((buffers.get(fl.get('buffer'), '?'),
+                                           'play' if fl.get('looping') == '1' else 'once'))
                 elif len(parts) > 1 and parts[1] == 'stop':
-                    rec.sounds.append((t, buffers.get(fl.get('buffer'), '?'), 'stop'))
+                    pending_sounds.append((buffers.get(fl.get('buffer'), '?'), 'stop'))
             elif kind == 'traffic' and line.startswith('traffic frame=') and last:
                 # The container's own list after the frame, by id: where the aircraft really were.
                 for k, v in fields(line).items():

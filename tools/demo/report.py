@@ -67,6 +67,21 @@ def write_data(rec, folder):
         for fr in rec.frames:
             if fr.walker:
                 f.write('%.2f %.3f %.3f\n' % (fr.t, fr.walker[2], surface_under(rec, fr.walker)))
+    with open(j('sounds.dat'), 'w') as f:
+        f.write('# row start end name: when each effect sound played (the stand-in\'s sound log)\n')
+        rows = {}
+        end = rec.frames[-1].t if rec.frames else 0.0
+        started = {}
+        for t, name, what in rec.sounds:
+            row = rows.setdefault(name, len(rows))
+            if what == 'play':
+                started.setdefault(name, t)
+            elif what == 'stop' and name in started:
+                f.write('%d %.2f %.2f "%s"\n' % (row, started.pop(name), t, name))
+            elif what == 'once':
+                f.write('%d %.2f %.2f "%s"\n' % (row, t, t + 0.3, name))
+        for name, t in started.items():
+            f.write('%d %.2f %.2f "%s"\n' % (rows[name], t, end, name))
     write_table(rec, j('views.tsv'))
 
 
@@ -151,6 +166,13 @@ set title "Walking pilot"
 set xlabel "simulated time (s)"; set ylabel "metres above sea level"
 plot "walker.dat" using 1:2 with lines lw 2 title "eye", "walker.dat" using 1:3 with steps lw 2 title "surface under him"
 '''),
+    'sounds': ('The effect sounds: when each played, from the sound log', '''
+set title "Effect sounds"
+set xlabel "simulated time (s)"
+set yrange [-1:*]
+set ytics ()
+plot "sounds.dat" using 2:1:($3-$2):(0):ytic(4) with vectors nohead lw 8 lc rgb "#7030a0" title "playing"
+'''),
 }
 
 
@@ -166,7 +188,7 @@ def plots(folder):
     made = []
     for name, (caption, body) in PLOTS.items():
         need = {'top': 'track.dat', 'altitude': 'track.dat', 'head': 'head.dat', 'traffic': 'traffic.dat',
-                'walker': 'walker.dat'}[name]
+                'walker': 'walker.dat', 'sounds': 'sounds.dat'}[name]
         if not has_rows(os.path.join(folder, need)):
             continue
         for term, ext in (('pngcairo size %d,%d' % (PLOT_W, PLOT_H), 'png'), ('svg size %d,%d' % (PLOT_W, PLOT_H), 'svg')):
