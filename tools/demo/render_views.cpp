@@ -224,6 +224,14 @@ void Aircraft(cairo_t* cr, const Camera& c, const Row& r) {
   Line(cr, c, Add(p, Scale(fwd, -4.5)), Add(p, Add(Scale(fwd, -5), Scale(up, 2))));
 }
 
+// The numbers of the view in the top left corner, black or white.
+void Label(cairo_t* cr, const char* text, double grey) {
+  cairo_set_source_rgb(cr, grey, grey, grey);
+  cairo_set_font_size(cr, 13);
+  cairo_move_to(cr, 10, 20);
+  cairo_show_text(cr, text);
+}
+
 void Caption(cairo_t* cr, const Row& r, const char* view, int w, int h) {
   char text[160];
   std::snprintf(text, sizeof text, "t = %6.2f s   %s   (%s)", r.t, r.feature.c_str(), view);
@@ -249,10 +257,7 @@ void TowerView(cairo_t* cr, const Scene& s, const Row& r, int w, int h) {
   Aircraft(cr, c, r);
   char text[64];
   std::snprintf(text, sizeof text, "camera %.0f m away", dist);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_font_size(cr, 13);
-  cairo_move_to(cr, 10, 20);
-  cairo_show_text(cr, text);
+  Label(cr, text, 0);
   Caption(cr, r, "tower view", w, h);
 }
 
@@ -288,10 +293,7 @@ void CockpitView(cairo_t* cr, const Scene& s, const Row& r, int w, int h) {
   cairo_restore(cr);
   char text[96];
   std::snprintf(text, sizeof text, "head %+6.2f %+6.2f %+6.2f  zoom %.2f", r.vh, r.vp, r.vb, r.zoom);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_set_font_size(cr, 13);
-  cairo_move_to(cr, 10, 20);
-  cairo_show_text(cr, text);
+  Label(cr, text, 1);
   Caption(cr, r, "cockpit view", w, h);
 }
 
@@ -302,10 +304,7 @@ void WalkerView(cairo_t* cr, const Scene& s, const Row& r, int w, int h) {
   Aircraft(cr, c, r);
   char text[64];
   std::snprintf(text, sizeof text, "eye %.1f m above the ground", r.walker.y - s.ground);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_set_font_size(cr, 13);
-  cairo_move_to(cr, 10, 20);
-  cairo_show_text(cr, text);
+  Label(cr, text, 0);
   Caption(cr, r, "walker's view", w, h);
 }
 
