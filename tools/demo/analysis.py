@@ -56,24 +56,20 @@ def flyby(rec):
 
 
 def approach(rec, trans_ft=200.0):
-    shown = 0.0
-    point = None
-    closest = None
-    below_t = None
-    dt_prev = None
+    """Seconds the tower camera stood at an approach point below the
+    transition height, the points it stood at, the closest pass."""
+    shown, points, closest = 0.0, [], None
+    prev = None
     for fr in rec.frames:
-        dt = fr.t - dt_prev if dt_prev is not None else 0.0
-        dt_prev = fr.t
-        if fr.feature != 'approach' or fr.tower is None:
-            continue
-        if fr.agl_ft() <= trans_ft:
-            if point is None:
-                point, below_t = fr.tower, fr.t
-            if dist(point, fr.tower) < 0.5:
-                shown += dt
-                d = dist(fr.ac(), fr.tower)
-                closest = d if closest is None else min(closest, d)
-    return {'shown': shown, 'point': point, 'closest': closest, 'below_t': below_t}
+        below = fr.feature == 'approach' and fr.tower is not None and fr.agl_ft() <= trans_ft
+        if below and prev is not None and prev.tower is not None and dist(prev.tower, fr.tower) < 0.5:
+            shown += fr.t - prev.t
+            if not points or dist(points[-1], fr.tower) > 5.0:
+                points.append(fr.tower)
+            d = dist(fr.ac(), fr.tower)
+            closest = d if closest is None else min(closest, d)
+        prev = fr
+    return {'shown': shown, 'points': points, 'closest': closest}
 
 
 def latency(rec):
@@ -83,14 +79,14 @@ def latency(rec):
     if not seg:
         return None
     mags = [(fr.t, offset_mag(fr.view)) for fr in seg]
-    t_peak, peak = max(mags, key=lambda x: x[1])
+    k = max(range(len(mags)), key=lambda i: mags[i][1])
+    t_peak, peak = mags[k]
     settle = None
-    for t, m in reversed(mags):
-        if m > SETTLED_DEG:
-            settle = t - t_peak
+    for i in range(k, len(mags)):
+        # Settled: within SETTLED_DEG for the next second.
+        if all(m <= SETTLED_DEG for t, m in mags[i:] if t <= mags[i][0] + 1.0) and mags[-1][0] >= mags[i][0] + 1.0:
+            settle = mags[i][0] - t_peak
             break
-    if settle is not None and mags[-1][1] > SETTLED_DEG:
-        settle = None  # still moving at the end
     return {'peak': peak, 't_peak': t_peak, 'settle': settle}
 
 
@@ -211,9 +207,9 @@ def summarise(rec, title):
         lines.append('  Fly-by        %d placements (%d right, %d left), %.0f-%.0f m ahead, closest pass %.1f m'
                      % (len(ds), right, left, min(ds), max(ds), fb['closest']))
     ap = approach(rec)
-    if ap['point']:
-        lines.append('  Approach      point shown %.1f s below 200 ft, aircraft passed it at %.1f m'
-                     % (ap['shown'], ap['closest']))
+    if ap['points']:
+        lines.append('  Approach      camera at %d approach point%s for %.1f s below 200 ft, closest pass %.1f m'
+                     % (len(ap['points']), 's' if len(ap['points']) > 1 else '', ap['shown'], ap['closest']))
     la = latency(rec)
     if la:
         settle = 'settled within %.1f deg %.1f s after' % (SETTLED_DEG, la['settle']) if la['settle'] is not None \
@@ -229,8 +225,10 @@ def summarise(rec, title):
     tr = traffic(rec)
     if tr['seen']:
         lock = ', locked "%s"' % tr['locked'] if tr['locked'] else ''
-        lines.append('  Traffic       %d aircraft, %d tracked (%s)%s'
-                     % (len(tr['seen']), len(tr['tracked']), ', '.join(tr['tracked']), lock))
+        padlock = sum(b.t - a.t for a, b in zip(rec.frames, rec.frames[1:]) if b.feature == 'padlock')
+        padlock = ', scenery padlock %.1f s' % padlock if padlock else ''
+        lines.append('  Traffic       %d aircraft, %d tracked (%s)%s%s'
+                     % (len(tr['seen']), len(tr['tracked']), ', '.join(tr['tracked']), lock, padlock))
     wk = walk(rec)
     if wk:
         fall = ', fell at %.1f m/s' % wk['fall'] if wk['fall'] else ''
