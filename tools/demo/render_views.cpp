@@ -161,12 +161,14 @@ void Sky(cairo_t* cr, const Camera& c, int w, int h) {
     double ux = x1 - x0, uy = y1 - y0;
     double ul = std::sqrt(ux * ux + uy * uy);
     ux /= ul, uy /= ul;
-    // Cairo's fixed-point coordinates overflow far off the picture: a few screens are enough.
-    double big = 4.0 * (w + h);
-    cairo_move_to(cr, x0 - ux * big, y0 - uy * big);
-    cairo_line_to(cr, x0 + ux * big, y0 + uy * big);
-    cairo_line_to(cr, x0 + ux * big + nx * big, y0 + uy * big + ny * big);
-    cairo_line_to(cr, x0 - ux * big + nx * big, y0 - uy * big + ny * big);
+    // From the middle of the horizon's two ends, far enough to cover the picture;
+    // cairo's fixed-point coordinates overflow far off it.
+    double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+    double big = 4.0 * (w + h) + std::fabs(mx) + std::fabs(my);
+    cairo_move_to(cr, mx - ux * big, my - uy * big);
+    cairo_line_to(cr, mx + ux * big, my + uy * big);
+    cairo_line_to(cr, mx + ux * big + nx * big, my + uy * big + ny * big);
+    cairo_line_to(cr, mx - ux * big + nx * big, my - uy * big + ny * big);
     cairo_close_path(cr);
     cairo_fill(cr);
   } else if (Dot(c.fwd, V3{0, 1, 0}) < 0) {
@@ -276,7 +278,7 @@ void CockpitView(cairo_t* cr, const Scene& s, const Row& r, int w, int h) {
   cairo_translate(cr, w / 2.0 + px, h / 2.0 - py);
   cairo_rotate(cr, -a);
   cairo_set_source_rgb(cr, 0.18, 0.18, 0.2);
-  cairo_rectangle(cr, -w, h * 0.18 * r.zoom, 2.0 * w, h * 1.5);
+  cairo_rectangle(cr, -3.0 * w, h * 0.18 * r.zoom, 6.0 * w, h * 2.0);
   cairo_fill(cr);
   cairo_set_source_rgb(cr, 0.6, 0.6, 0.6);
   cairo_set_line_width(cr, 2.0);
