@@ -4,6 +4,7 @@ import math
 import os
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from flightgen import Flight, GROUND, M_PER_DEG, ORIGIN  # noqa: E402
 
