@@ -126,3 +126,4 @@ endif()
 
 # The module's own effect sounds.
 include(cmake/effect_sounds.cmake)
+include(cmake/demo_tools.cmake)

@@ -2,12 +2,12 @@
 # Runs one scenario of the simulator stand-in with the built module under
 # Wine and prints the record:  run-standin.sh [scenario]
 # (default standin/scenarios/default.txt; the build folder is build/win32,
-# or $SV_BUILD_DIR).
+# or $SV_BUILD_DIR; the Wine state folder $SV_WINE_STATE, or build/win32/wine).
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SV_BUILD_DIR:-$root/build/win32}
 scenario=$(realpath "${1:-$root/standin/scenarios/default.txt}")
-state=$build/wine
+state=${SV_WINE_STATE:-$build/wine}
 standin=$build/standin/standin.exe
 module=$build/Sightvantage2004.dll
 

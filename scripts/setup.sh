@@ -10,6 +10,8 @@ need=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev
       nsis pandoc zip unzip)
 
 missing=()
+# The demo report: its reader, plots, videos and the check of its page.
+need+=(python3 gnuplot-nox ffmpeg libcairo2-dev pkg-config chromium)
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
