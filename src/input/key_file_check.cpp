@@ -23,7 +23,7 @@ void Note(KeyFileProblem* out, int capacity, int* count, int line, int kind, con
     KeyFileProblem& p = out[*count];
     p.line = line;
     p.kind = kind;
-    std::snprintf(p.text, sizeof p.text, "%s", text);
+    std::snprintf(p.text, sizeof p.text, "%.*s", static_cast<int>(sizeof p.text - 1), text);  // cut on purpose
   }
   ++*count;
 }
