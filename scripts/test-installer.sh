@@ -52,7 +52,10 @@ run reg query "$uninstall_key" /v UninstallString >/dev/null || fail "not in the
 echo "the stand-in plays the installed module"
 scenario=$work/scenario.txt
 record=$work/record.txt
-{ echo registry-clear; cat "$root/standin/scenarios/default.txt"; } >"$scenario"
+# The tour on the installed key file (not the one it writes for itself), with
+# the menu opened once so the record shows the module's popup.
+{ echo registry-clear; grep -v '^write-file Sightvantage2004.cfg' "$root/standin/scenarios/default.txt" \
+    | sed '/^unload$/i menu-init'; } >"$scenario"
 timeout 120 "$root/scripts/wine-run.sh" "$state" "$standin" "$(winpath "$sim")" "$(winpath "$scenario")" \
   "$(winpath "$work/record-crlf.txt")" </dev/null >/dev/null 2>&1
 tr -d '\r' <"$work/record-crlf.txt" >"$record" 2>/dev/null
