@@ -1,6 +1,8 @@
 // The module's binding to the simulator's internal memory: the host's module
 // list, its active view and the surface blocks of its scenery objects.
 #pragma once
+#include <cstdint>
+
 #include "host/host_types.h"
 
 struct ViewEngine;
@@ -11,3 +13,7 @@ int RefreshHostModules(ViewEngine* engine);
 HostAddress FindActiveView(const ViewEngine* engine);
 // Host address of the "BLCK" block of one scenery object, or 0.
 HostAddress FindSurfaceBlock(HostAddress object);
+// The same from a block directory at directory whose first size bytes have
+// been read into bytes (the part of the object's data probed with it);
+// entries past them are probed and read one by one.
+HostAddress FindBlockInDirectory(HostAddress directory, const uint8_t* bytes, uint32_t size);

@@ -67,6 +67,8 @@ const uint32_t kSceneryObjectData = 0x60;
 const uint32_t kSceneryDataProbe = 200;
 const uint32_t kBlockDirectory = 0x7C;
 const uint32_t kBlockEntrySize = 8;
+// The directory's bytes inside the probed part of the data.
+const uint32_t kBlockDirectoryProbed = kSceneryDataProbe - kBlockDirectory;
 
 // HostView positions: units per degree of latitude and of longitude.
 const double kViewLatitudeUnitsPerDegree = 111130.52399516014;
