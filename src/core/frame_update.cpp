@@ -2,6 +2,7 @@
 
 #include "core/module_state.h"
 #include "core/sound_triggers.h"
+#include "engine/host_access.h"
 #include "engine/tower_position.h"
 #include "engine/view_engine.h"
 #include "features/approach_view.h"
@@ -80,6 +81,12 @@ void RunFrameUpdate() {
     if (clock.runTime > kSoundDelay) RunSoundStep();
   } else {
     SilenceLoopingSounds();
+    // The tower camera needs GLOBAL.DLL from the first start, also while
+    // the engine, which otherwise finds it, is not stepped.
+    FindGlobalModule(&engine);
+    // No step looks at the view now: a cockpit flag left from the last one
+    // would put the fly-by camera down afresh in every frame.
+    engine.inCockpit = 0;
   }
 
   UpdateTowerFields(&m.tower, engine.host.towerBlockAddress);
@@ -96,7 +103,8 @@ void RunFrameUpdate() {
   if (aboveTransition) RunApproachPlacement(m.features);
 
   if (s.FlyByActive != 0 || (s.ApproachActive != 0 && aboveTransition)) {
-    RunFlyByStep(m.features, clock.frameDt);
+    // A wrap of the millisecond timer must not hold the camera for weeks.
+    RunFlyByStep(m.features, clock.frameDt > 0.0f ? clock.frameDt : 0.0f);
   } else if (s.ApproachActive != 0) {
     ShowApproachPoint(m.features);
   }

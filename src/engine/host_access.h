@@ -9,6 +9,9 @@ struct ViewEngine;
 
 // Finds G3D.DLL and GLOBAL.DLL in the host's module list and the view manager.
 int RefreshHostModules(ViewEngine* engine);
+// Finds GLOBAL.DLL alone (the tower camera's block) while the engine is not
+// stepped; 1 once it is known.
+int FindGlobalModule(ViewEngine* engine);
 // Host address of the active HostView, or 0.
 HostAddress FindActiveView(const ViewEngine* engine);
 // Host address of the "BLCK" block of one scenery object, or 0.

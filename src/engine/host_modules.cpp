@@ -12,29 +12,23 @@
 // A corrupt or cyclic module list must not hang the frame.
 static const int kMaxModuleEntries = 1024;
 
-int RefreshHostModules(ViewEngine* engine) {
-  engine->host.viewManager = HostProbedU32(kHostViewManagerAddress);
-  engine->host.viewLayoutModeAddress = kHostViewLayoutModeAddress;
+namespace {
 
-  HostAddress head = HostProbedU32(kHostModuleListAddress);
-  engine->host.moduleListHead = head;
-  if (head == 0 || !HostIsReadable(head, kModuleEntrySize)) {
-    engine->host.moduleListHead = 0;
-    return 0;
-  }
-
+// Records the modules still unknown from the list starting at head, each
+// the first time it is seen; G3D.DLL only when asked for.
+void RecordHostModules(ViewEngine* engine, HostAddress head, int withG3d) {
   HostAddress entry = head;
   for (int walked = 0; entry != 0 && walked < kMaxModuleEntries; ++walked) {
     if (!HostIsReadable(entry, kModuleEntrySize)) break;
-    // Both modules known: the rest of the list cannot change anything.
-    if (engine->host.g3dBase != 0 && engine->host.globalBase != 0) break;
+    // Every module asked for known: the rest of the list cannot change anything.
+    if ((engine->host.g3dBase != 0 || !withG3d) && engine->host.globalBase != 0) break;
     HostAddress next = HostReadU32(entry);
     // Long enough for the longest name matched here and one more character.
     char name[12];
     if (CopyHostText(HostReadU32(entry + kModuleEntryName), name, sizeof name) &&
         !SameNameIgnoringCase(name, "_.DLL")) {
       HostAddress base = HostReadU32(entry + kModuleEntryBase);
-      if (engine->host.g3dBase == 0 && SameNameIgnoringCase(name, "G3D.DLL")) {
+      if (withG3d && engine->host.g3dBase == 0 && SameNameIgnoringCase(name, "G3D.DLL")) {
         engine->host.g3dBase = base;
         engine->host.objectListAddress = base + kG3dObjectListOffset;
         engine->host.viewMatrixAddress = base + kG3dViewMatrixOffset;
@@ -47,5 +41,32 @@ int RefreshHostModules(ViewEngine* engine) {
     }
     entry = next;
   }
+}
+
+// The head of the host's module list when its first entry is readable, else 0.
+HostAddress ReadableModuleListHead() {
+  HostAddress head = HostProbedU32(kHostModuleListAddress);
+  if (head == 0 || !HostIsReadable(head, kModuleEntrySize)) return 0;
+  return head;
+}
+
+}  // namespace
+
+int RefreshHostModules(ViewEngine* engine) {
+  engine->host.viewManager = HostProbedU32(kHostViewManagerAddress);
+  engine->host.viewLayoutModeAddress = kHostViewLayoutModeAddress;
+
+  HostAddress head = ReadableModuleListHead();
+  engine->host.moduleListHead = head;
+  if (head == 0) return 0;
+  RecordHostModules(engine, head, 1);
   return 1;
+}
+
+int FindGlobalModule(ViewEngine* engine) {
+  if (engine->host.globalBase != 0) return 1;
+  HostAddress head = ReadableModuleListHead();
+  if (head == 0) return 0;
+  RecordHostModules(engine, head, 0);
+  return engine->host.globalBase != 0;
 }

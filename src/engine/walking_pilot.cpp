@@ -16,6 +16,7 @@
 #include "host/host_records.h"
 #include "host/host_vars.h"
 #include "host/platform.h"
+#include "math/clamp.h"
 #include "math/geodesy.h"
 #include "math/saturate.h"
 #include "math/units.h"
@@ -138,6 +139,9 @@ void StepWalk(ViewEngine* e, HostAddress view) {
   } else {
     w.bob = 2.0 * d * w.bob;
   }
+  // From half-second frames on the factor above grows the bob: a loading
+  // pause or a slow machine would lift the eye off the ground.
+  w.bob = ClampRange(w.bob, -kBobAmplitude, kBobAmplitude);
   double& heading = w.walkerBody.y;
   if (move.headRight) {
     heading += kTurnRate * d;

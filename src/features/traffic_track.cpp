@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/traffic_list.h"
@@ -28,6 +29,7 @@ const double kPitchLimit = 20.0;
 struct TrafficTrackState {
   int index;            // into the sorted traffic of the last step
   char lockedName[32];  // the aircraft held by the lock
+  int32_t lockedId;     // its identifier: AI traffic often shares a name
 };
 TrafficTrackState g_trafficTrack;
 
@@ -113,14 +115,23 @@ void RunTrafficTrackStep(const FeatureContext& c) {
     if (t.lockedName[0] == 0) {
       std::memcpy(t.lockedName, tracked->name, sizeof t.lockedName);
       t.lockedName[sizeof t.lockedName - 1] = 0;
+      t.lockedId = tracked->id;
     } else {
-      // Followed by name, also after it has landed and become excluded.
+      // Followed by name, also after it has landed and become excluded;
+      // among aircraft of that name the one held so far, else the nearest.
+      const TrafficItem* byName = nullptr;
       for (int i = 0; i < n; ++i) {
         const TrafficItem* candidate = &g_traffic[g_order[i].item];
-        if (std::strncmp(candidate->name, t.lockedName, sizeof t.lockedName) == 0) {
-          tracked = candidate;
+        if (std::strncmp(candidate->name, t.lockedName, sizeof t.lockedName) != 0) continue;
+        if (byName == nullptr) byName = candidate;
+        if (candidate->id == t.lockedId) {
+          byName = candidate;
           break;
         }
+      }
+      if (byName != nullptr) {
+        tracked = byName;
+        t.lockedId = tracked->id;
       }
     }
   } else if (tracked->excluded != 0) {
@@ -133,6 +144,9 @@ void RunTrafficTrackStep(const FeatureContext& c) {
   double pitch = 0.0;
   double heading = 0.0;
   HeadAnglesToward(offset, &pitch, &heading);
+  // A locked aircraft without a position leaves the head where it was: the
+  // limits below would turn the NaN into straight ahead.
+  if (std::isnan(pitch) || std::isnan(heading)) return;
   heading = ClampRange(heading, -kHeadingLimit, kHeadingLimit);
   pitch = ClampRange(pitch, -kPitchLimit, kPitchLimit);
   AimHead(c.engine, pitch, heading);
@@ -142,6 +156,7 @@ void StopTrafficTrack(Settings* s) {
   g_trafficTrack.index = 0;
   s->TrafficLock = 0;
   g_trafficTrack.lockedName[0] = 0;
+  g_trafficTrack.lockedId = 0;
 }
 
 void ToggleTrafficTrackView(Settings* s) {
@@ -158,5 +173,6 @@ void ToggleTrafficLock(Settings* s) {
   if (!s->TrafficLock) {
     g_trafficTrack.index = 0;
     g_trafficTrack.lockedName[0] = 0;
+    g_trafficTrack.lockedId = 0;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -162,7 +163,11 @@ int RecallViewPreset(const FeatureContext& c, int slot) {
   return 1;
 }
 
-int WriteViewPresetFile(const char* path) {
+namespace {
+
+// Writes the ten lines into a new file at path; 0 when it cannot be created
+// or written completely.
+int WritePresetLines(const char* path) {
   FILE* file = std::fopen(path, "w");
   if (file == nullptr) return 0;
   int ok = 1;
@@ -172,8 +177,22 @@ int WriteViewPresetFile(const char* path) {
                      v.position.y, v.position.z, v.direction.x, v.direction.y, v.direction.z, v.zoom) < 0)
       ok = 0;
   }
+  if (std::fflush(file) != 0) ok = 0;
   if (std::fclose(file) != 0) ok = 0;
   return ok;
+}
+
+}  // namespace
+
+int WriteViewPresetFile(const char* path) {
+  // The new file is written beside the old one and takes its place only
+  // when complete: a failed write must not cut the user's presets.
+  char temporary[kPresetDirSize];
+  const int n = std::snprintf(temporary, sizeof temporary, "%s.new", path);
+  if (n < 0 || static_cast<size_t>(n) >= sizeof temporary) return WritePresetLines(path);
+  if (WritePresetLines(temporary) && PlatformReplaceFile(temporary, path)) return 1;
+  std::remove(temporary);
+  return 0;
 }
 
 void ReadViewPresetStream(FILE* file) {

@@ -20,6 +20,12 @@ static_assert(offsetof(Sound3DParams, minDistance) == offsetof(DS3DBUFFER, flMin
 static_assert(offsetof(Sound3DParams, maxDistance) == offsetof(DS3DBUFFER, flMaxDistance), "maximum distance");
 static_assert(offsetof(Sound3DParams, mode) == offsetof(DS3DBUFFER, dwMode), "mode");
 static_assert(offsetof(SoundWaveFormat, extraBytes) == offsetof(WAVEFORMATEX, cbSize), "format record");
+// The format record up to and including its extra-byte count: the reader's
+// block holds only these 18 bytes (a PCM file), SoundWaveFormat is padded.
+static const size_t kWaveFormatBytes = offsetof(SoundWaveFormat, extraBytes) + sizeof(uint16_t);
+static_assert(kWaveFormatBytes == 18 && kWaveFormatBytes == sizeof(WAVEFORMATEX) &&
+                  kWaveFormatBytes <= sizeof(SoundWaveFormat),
+              "format record size");
 static_assert(kSoundNoVirtualization == DS_NO_VIRTUALIZATION && kSoundBufferLost == DSERR_BUFFERLOST &&
                   kSoundNotInitialized == CO_E_NOTINITIALIZED && kSoundFail == E_FAIL,
               "result codes");
@@ -70,7 +76,7 @@ int SoundReadWaveFormat(const char* path, SoundWaveFormat* format) {
   reader.Open(path);
   const WAVEFORMATEX* f = reader.GetFormat();
   if (f == nullptr) return 0;
-  std::memcpy(format, f, sizeof *format);
+  std::memcpy(format, f, kWaveFormatBytes);
   reader.Close();
   return 1;
 }

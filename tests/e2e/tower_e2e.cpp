@@ -65,20 +65,30 @@ TEST(Tower, NeedsGlobalDllFromTheModuleList) {
   }
 }
 
-TEST(Tower, StaysUntouchedUntilTheInternalViewRanOnce) {
-  StandinRun run = RunStandin(std::string(kApproach) +
-                              "load\n"
-                              "frames 14 dt 0.1\n"
-                              "command InternalPilotView post\n"
-                              "frames 1 dt 0.1\n"
-                              "command InternalPilotView post\n"
-                              "frames 1 dt 0.1\n"
-                              "unload\n");
-  ASSERT_TRUE(run.Ended()) << run.Dump();
-  std::vector<std::string> towers = run.With("tower frame=");
-  ASSERT_EQ(towers.size(), 16u) << run.Dump();
-  EXPECT_EQ(Field(towers[13], "raw"), "0,0,0,0,0");
-  // One frame with the internal view on finds GLOBAL.DLL; the fields stay known.
-  EXPECT_NE(Field(towers[14], "raw"), "0,0,0,0,0");
-  EXPECT_NE(Field(towers[15], "raw"), "0,0,0,0,0");
+TEST(Tower, MovesFromTheFirstStartWithTheInternalViewOff) {
+  const struct {
+    const char* name;
+    const char* cameras;
+  } cases[] = {
+      {"approach view", ""},
+      {"fly-by", "registry-set FlyByActive 1\nregistry-set ApproachActive 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The internal view functions stay off: the engine is never stepped.
+    StandinRun run = RunStandin(std::string(kApproach) + c.cameras +
+                                "load\n"
+                                "frames 14 dt 0.1\n"
+                                "unload\n");
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_EQ(run.Count("crash"), 0);
+    std::vector<std::string> towers = run.With("tower frame=");
+    ASSERT_EQ(towers.size(), 14u) << run.Dump();
+    EXPECT_EQ(Field(towers[9], "raw"), "0,0,0,0,0");  // nothing during the first two seconds
+    for (int i = 10; i < 14; ++i) {
+      SCOPED_TRACE(towers[i]);
+      EXPECT_NE(Field(towers[i], "raw"), "0,0,0,0,0");
+      EXPECT_NEAR(std::atof(Field(towers[i], "lat").c_str()), 47.5, 0.01);
+    }
+  }
 }

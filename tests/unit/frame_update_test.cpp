@@ -12,11 +12,13 @@
 #include "engine/host_access.h"
 #include "engine/tower_position.h"
 #include "engine/view_engine.h"
+#include "fake/camera_scene.h"
 #include "fake/fake_host_scene.h"
 #include "fake/fake_platform.h"
 #include "fake/module_session.h"
 #include "features/approach_view.h"
 #include "features/command_handler.h"
+#include "features/fly_by.h"
 #include "host/host_layout.h"
 #include "host/host_vars.h"
 #include "host/import_table.h"
@@ -47,6 +49,25 @@ void SetPosition(double latitudeRad, double longitudeRad, double altitudeFeet) {
   g_panel.values[71] = latitudeRad / kDegToRad * 111130.0;
   g_panel.values[72] = longitudeRad / kDegToRad / 360.0 * 16777216.0 * 16777216.0;
   g_panel.values[73] = altitudeFeet / 3.28084;
+}
+
+// The host's module list with the named modules in this order, each with
+// 0x4000 bytes of its own; returns the base of the last one.
+HostAddress PutModuleList(const std::vector<const char*>& names) {
+  FakeHostMap(kHostModuleListAddress, 4);
+  FakeHostPut<uint32_t>(kHostModuleListAddress, 0);
+  HostAddress base = 0;
+  HostAddress previous = 0;
+  for (const char* name : names) {
+    base = FakeHostAlloc(0x4000);
+    HostAddress entry = FakeHostAlloc(20);
+    FakeHostPut<uint32_t>(entry + 0, 0);
+    FakeHostPut<uint32_t>(entry + 4, FakeHostString(name));
+    FakeHostPut<uint32_t>(entry + 12, base);
+    FakeHostPut<uint32_t>(previous ? previous : kHostModuleListAddress, entry);
+    previous = entry;
+  }
+  return base;
 }
 
 }  // namespace
@@ -419,18 +440,12 @@ TEST(FrameUpdate, ApproachViewPutsTheTowerAtTheApproachPoint) {
       {"approach view below the transition height", 1, 0, 1, 100.0, 1},
       {"exactly at the transition height counts as below", 1, 0, 1, 200.0, 1},
       {"neither camera on", 1, 0, 0, 100.0, 0},
-      {"GLOBAL.DLL unknown while the engine was never stepped", 0, 0, 1, 100.0, 0},
+      {"GLOBAL.DLL found by the frame while the engine was never stepped", 0, 0, 1, 100.0, 1},
   };
   for (const Case& c : cases) {
     Session session;
-    // The host's module list with GLOBAL.DLL, found by the engine's step.
-    HostAddress globalBase = FakeHostAlloc(0x4000);
-    HostAddress entry = FakeHostAlloc(20);
-    FakeHostPut<uint32_t>(entry + 0, 0);
-    FakeHostPut<uint32_t>(entry + 4, FakeHostString("GLOBAL.DLL"));
-    FakeHostPut<uint32_t>(entry + 12, globalBase);
-    FakeHostMap(kHostModuleListAddress, 4);
-    FakeHostPut<uint32_t>(kHostModuleListAddress, entry);
+    // The host's module list with GLOBAL.DLL.
+    HostAddress globalBase = PutModuleList({"GLOBAL.DLL"});
 
     Module().settings.FlyByActive = c.flyBy;
     Module().settings.ApproachActive = c.approach;
@@ -451,4 +466,62 @@ TEST(FrameUpdate, ApproachViewPutsTheTowerAtTheApproachPoint) {
       EXPECT_EQ(latitudeInteger, 0) << c.name;
     }
   }
+}
+
+TEST(FrameUpdate, FrameFindsOnlyGlobalDllWhileTheEngineIsNotStepped) {
+  struct Case {
+    const char* name;
+    int listReadable;
+    int found;
+  };
+  const Case cases[] = {
+      {"a readable list", 1, 1},
+      {"an unreadable first entry finds nothing", 0, 0},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    HostAddress globalBase = PutModuleList({"G3D.DLL", "GLOBAL.DLL"});
+    if (!c.listReadable) FakeHostPut<uint32_t>(kHostModuleListAddress, 0x7F000000u);
+    Module().settings.InternalViewActive = 0;
+    FirstFullFrame();
+    const ViewEngine& e = Module().engine;
+    EXPECT_EQ(e.host.towerBlockAddress, c.found ? globalBase + 0x3000 : 0u) << c.name;
+    EXPECT_EQ(e.host.walkerPositionAddress, c.found ? globalBase + 0x35B0 : 0u) << c.name;
+    EXPECT_EQ(Module().tower.latitudeInteger, c.found ? globalBase + 0x3D54 : 0u) << c.name;
+    // Nothing else of the engine's discovery runs.
+    EXPECT_EQ(e.host.g3dBase, 0u) << c.name;
+    EXPECT_EQ(e.host.viewManager, 0u) << c.name;
+    EXPECT_EQ(e.host.moduleListHead, 0u) << c.name;
+  }
+}
+
+TEST(FrameUpdate, FlyBySeesNoCockpitWhileTheEngineIsNotStepped) {
+  Session session;
+  InstallFakeTower();
+  Module().settings.FlyByActive = 1;
+  Module().settings.FlyByDuration = 10.0;
+  // Left from the engine's last step before the internal view went off.
+  Module().engine.inCockpit = 1;
+  Module().settings.InternalViewActive = 0;
+  FirstFullFrame();
+  ASSERT_FLOAT_EQ(FlyBy().countdown, 10.0f);
+  FrameAt(3000);
+  EXPECT_FLOAT_EQ(FlyBy().countdown, 9.0f);
+}
+
+TEST(FrameUpdate, TimerWrapGivesTheFlyByAStepOfZero) {
+  Session session;
+  InstallFakeTower();
+  Module().settings.FlyByActive = 1;
+  Module().settings.FlyByDuration = 10.0;
+  FrameAt(4294900000u);
+  FrameAt(4294910000u);
+  FrameAt(4294920000u);
+  ASSERT_FLOAT_EQ(FlyBy().countdown, 9.0f);
+
+  FrameAt(5000);  // the millisecond count wrapped
+  ASSERT_LT(Module().clock.frameDt, 0.0f);
+  EXPECT_FLOAT_EQ(FlyBy().countdown, 9.0f);
+  FrameAt(6000);
+  EXPECT_FLOAT_EQ(FlyBy().countdown, 8.0f);
 }

@@ -197,6 +197,51 @@ TEST(TrafficTrack, LockedNameThatIsGoneKeepsTheIndexedAircraft) {
   EXPECT_STREQ(TrafficLockedName(), "Cessna");
 }
 
+TEST(TrafficTrack, LockHoldsTheAircraftAmongOthersOfTheSameName) {
+  // The fake container gives slot i the identifier 1001 + i.
+  TrafficScene scene({{"Boeing", 1000.0, 1000.0, 3000.0}, {"Boeing", -1500.0, 1500.0, 3000.0}});
+  NextTraffic();
+  ToggleTrafficLock(&Module().settings);
+  scene.Step();
+  ASSERT_STREQ(TrafficLockedName(), "Boeing");
+  ASSERT_NEAR(scene.Look().y, -45.0, 0.01);
+
+  struct Case {
+    const char* name;
+    std::vector<Plane> planes;
+    double heading;
+  };
+  const Case cases[] = {
+      {"the farther one stays held", {{"Boeing", 1000.0, 1000.0, 3000.0}, {"Boeing", -1500.0, 1500.0, 3000.0}}, -45.0},
+      {"it is followed when it becomes the nearer one",
+       {{"Boeing", -1500.0, 1500.0, 3000.0}, {"Boeing", 1000.0, 1000.0, 3000.0}}, 45.0},
+      {"gone: the nearest of that name is taken", {{"Boeing", -1000.0, 1000.0, 3000.0}}, -45.0},
+      {"and then held when the first comes back",
+       {{"Boeing", -1000.0, 1000.0, 3000.0}, {"Boeing", 500.0, 500.0, 3000.0}}, -45.0},
+  };
+  for (const Case& c : cases) {
+    scene.Put(c.planes);
+    scene.Step();
+    EXPECT_NEAR(scene.Look().y, c.heading, 0.01) << c.name;
+  }
+}
+
+TEST(TrafficTrack, LockedAircraftWithoutAPositionLeavesTheHeadWhereItWas) {
+  TrafficScene scene({{"Cessna", 1000.0, 1000.0, 3000.0}});
+  ToggleTrafficLock(&Module().settings);
+  scene.Step();
+  ASSERT_NEAR(scene.Look().y, 45.0, 0.01);
+  const Vec3 before = scene.Look();
+
+  GeoPoint broken = PointFrom(kOwn, 1000.0, 1000.0, 3000.0);
+  broken.latitude = NAN;
+  FakeTrafficSet(0, broken, "Cessna");
+  scene.Step();
+  EXPECT_EQ(scene.Look().x, before.x);
+  EXPECT_EQ(scene.Look().y, before.y);
+  EXPECT_EQ(Module().engine.cockpit.lookTarget.y, before.y);
+}
+
 TEST(TrafficTrack, TogglesClearEachOtherAndTheLock) {
   TrafficScene scene({{"Cessna", 1000.0, 1000.0, 3000.0}});
   Settings& s = Module().settings;

@@ -155,6 +155,47 @@ TEST(ViewPresetFile, MissingOrUnwritableFilesChangeNothing) {
   EXPECT_EQ(WriteViewPresetFile(TempPath("sv_no_such_folder/x/views.vpf").c_str()), 0);
 }
 
+TEST(ViewPresetFile, TheOldFileGivesWayOnlyToACompleteNewOne) {
+  struct Case {
+    const char* name;
+    size_t pathLength;  // 0: a short path
+    int replaceFails;
+    int result;
+    int replaced;
+  };
+  const Case cases[] = {
+      {"the new file takes the old one's place", 0, 0, 1, 1},
+      {"a failed swap keeps the old file whole", 0, 1, 0, 0},
+      // The longest path the dialog gives: no room for the temporary name.
+      {"a path too long for the temporary name is written in place", kPresetDirSize - 1, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    ModuleSession session;
+    std::string path = TempPath("sv_swap.vpf");
+    if (c.pathLength > path.size()) path.insert(path.size() - 4, c.pathLength - path.size(), 'x');
+    ASSERT_TRUE(c.pathLength == 0 || path.size() == c.pathLength) << c.name;
+    const std::string old = "View.4=0,1,2,3,0,0,0,1\n";
+    WriteText(path, old);
+    FakeSetReplaceFileFails(c.replaceFails);
+    *ViewPresetSlot(4) = {0, {5.0, 6.0, 7.0}, {0.0, 0.0, 0.0}, 1.0};
+
+    EXPECT_EQ(WriteViewPresetFile(path.c_str()), c.result) << c.name;
+    const std::string bytes = ReadBytes(path);
+    if (c.replaced) {
+      EXPECT_EQ(bytes.substr(0, 6), "View.0") << c.name;
+      EXPECT_NE(bytes.find("View.4=0,5.0000,6.0000,7.0000,"), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(bytes, old) << c.name;
+    }
+    // Nothing is left beside it.
+    EXPECT_EQ(ReadBytes(path + ".new"), "") << c.name;
+    std::FILE* leftover = std::fopen((path + ".new").c_str(), "rb");
+    EXPECT_EQ(leftover, nullptr) << c.name;
+    if (leftover) std::fclose(leftover);
+    std::remove(path.c_str());
+  }
+}
+
 TEST(ViewPresets, SlotDigitAfterTheCommandName) {
   struct Case {
     const char* text;

@@ -224,7 +224,8 @@ TEST(WalkingPilot, BobFollowsTheStepsAndShrinksOnlyForShortSteps) {
     double d;
     double factor;
   };
-  const Case cases[] = {{0.1, 0.2}, {0.25, 0.5}, {0.5, 1.0}, {1.0, 2.0}};
+  // At 1 s the doubled bob is held at its amplitude (here the bob itself).
+  const Case cases[] = {{0.1, 0.2}, {0.25, 0.5}, {0.5, 1.0}, {1.0, 1.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.d);
     Walk w;
@@ -236,6 +237,27 @@ TEST(WalkingPilot, BobFollowsTheStepsAndShrinksOnlyForShortSteps) {
     w.e->move.moveForward = 0;
     w.Step(c.d);
     EXPECT_NEAR(bob * c.factor, w.e->walker.bob, 1e-12);
+  }
+}
+
+TEST(WalkingPilot, BobStaysWithinItsAmplitudeWhenFramesAreFarApart) {
+  struct Case {
+    double lastTime;  // before the walking step of 0.1 s: the bob's phase
+    double d;         // then 30 frames standing still
+  };
+  const Case cases[] = {{0.05, 0.6}, {0.35, 0.6}, {0.05, 1.0}, {0.35, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lastTime << " " << c.d);
+    Walk w;
+    w.e->move.moveForward = 1;
+    w.e->lastTime = c.lastTime;
+    w.Step(0.1);
+    const double bob = w.e->walker.bob;
+    ASSERT_NEAR(std::fabs(bob), 0.03, 1e-12);
+    w.e->move.moveForward = 0;
+    w.Steps(30, c.d);
+    EXPECT_NEAR(bob, w.e->walker.bob, 1e-12);
+    EXPECT_LE(std::fabs(w.e->walker.bob), 0.03);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,28 @@ TEST(SoundOutput, GeneratedFilesAreMonoPcm) {
     EXPECT_EQ(f.channels, 1) << n;
     EXPECT_EQ(f.samplesPerSecond, 22050u) << n;
     EXPECT_EQ(f.bitsPerSample, 16) << n;
+  }
+}
+
+TEST(SoundOutput, ReadsOnlyThe18BytesOfTheFormatRecord) {
+  // The reader's 18-byte record is taken from blocks of its heap size class
+  // that were just freed with marked bytes past 18: a copy of more than the
+  // record brings the marks into the padding of the result.
+  const char* n = EffectSoundFile(static_cast<EffectSoundId>(1));
+  for (int round = 0; round < 8; ++round) {
+    void* blocks[64];
+    for (void*& b : blocks) {
+      b = std::malloc(24);
+      ASSERT_NE(b, nullptr);
+      std::memset(b, 0xEE, 24);
+    }
+    for (void* b : blocks) std::free(b);
+    SoundWaveFormat f;
+    std::memset(&f, 0x55, sizeof f);
+    ASSERT_EQ(SoundReadWaveFormat(GeneratedSound(n).c_str(), &f), 1);
+    EXPECT_EQ(f.extraBytes, 0);
+    const unsigned char* raw = reinterpret_cast<const unsigned char*>(&f);
+    for (size_t i = 18; i < sizeof f; ++i) EXPECT_EQ(raw[i], 0) << "round " << round << ", byte " << i;
   }
 }
 
