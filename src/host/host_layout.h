@@ -56,6 +56,8 @@ const uint32_t kDataSkipWord = 0x40;
 const uint32_t kDataLatitude = 0x192;
 const uint32_t kDataLongitude = 0x19A;
 const uint32_t kDataAltitude = 0x1A2;
+// Two values the host fills and nothing of the module uses; the probe of the
+// numeric fields still reaches the second, so the same entries are skipped.
 const uint32_t kData3BA = 0x3BA;
 const uint32_t kData534 = 0x534;
 const uint32_t kDataName = 0x165F;

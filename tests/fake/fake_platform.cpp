@@ -48,6 +48,8 @@ struct FakeState {
   std::vector<std::string> dialogLog;
   std::string presetFileAnswer;
   int failedReads = 0;  // HostRead of memory that is not there or not readable
+  uint64_t watchLo = 0, watchHi = 0;
+  int watchedReads = 0;
 };
 
 // At namespace scope rather than a function's static: every memory access
@@ -231,6 +233,13 @@ int FakeRegistryGet(const char* keyPath, const char* name, std::string* text) {
 // would take the host down).
 int FakeHostFailedReads() { return State().failedReads; }
 
+void FakeHostWatchReads(HostAddress address, uint32_t size) {
+  State().watchLo = address;
+  State().watchHi = static_cast<uint64_t>(address) + size;
+  State().watchedReads = 0;
+}
+int FakeHostWatchedReads() { return State().watchedReads; }
+
 const std::vector<std::string>& FakeDialogLog() { return State().dialogLog; }
 void FakeSetPresetFileAnswer(const char* path) { State().presetFileAnswer = path ? path : ""; }
 const std::vector<std::string>& FakeRegistryLog() { return State().registryLog; }
@@ -276,6 +285,8 @@ int HostIsReadable(HostAddress address, uint32_t size) {
   return r && r->readable;
 }
 int HostRead(HostAddress address, void* out, uint32_t size) {
+  FakeState& s = State();
+  if (address < s.watchHi && static_cast<uint64_t>(address) + size > s.watchLo) ++s.watchedReads;
   Region* r = RegionAt(address, size);
   if (!r || !r->readable) {
     ++State().failedReads;

@@ -12,6 +12,7 @@
 #include "engine/surface_search.h"
 #include "fake/module_session.h"
 #include "support/previous_surface_search.h"
+#include "support/test_random.h"
 #include "unit/surface_test_objects.h"
 
 namespace {
@@ -21,26 +22,15 @@ const double kLon = -122.25;
 const double kMetresPerDegreeLat = 111130.0;
 const double kMetresPerDegreeLon = 75078.0;
 
-struct Rng {
-  uint32_t state;
-  uint32_t Next() {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  }
-  double Unit() { return Next() / 16777216.0; }
-  float Range(double lo, double hi) { return static_cast<float>(lo + (hi - lo) * Unit()); }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-};
-
 // A reference point near the probes, a few kilometres off or far away.
-void RandomReference(Rng& rng, SurfaceCode& c) {
+void RandomReference(TestRandom& rng, SurfaceCode& c) {
   const double spread[] = {60.0, 3000.0, 200000.0};
   const double s = spread[rng.Below(3)];
   c.Reference(static_cast<float>(kLat + rng.Range(-s, s) / kMetresPerDegreeLat),
               static_cast<float>(kLon + rng.Range(-s, s) / kMetresPerDegreeLon), rng.Range(-20, 200));
 }
 
-std::vector<float> RandomTriangle(Rng& rng) {
+std::vector<float> RandomTriangle(TestRandom& rng) {
   std::vector<float> t(12);
   for (int i = 0; i < 9; ++i) t[static_cast<size_t>(i)] = i % 3 == 1 ? rng.Range(-10, 60) : rng.Range(-40, 40);
   if (rng.Below(4) == 0) {
@@ -63,7 +53,7 @@ std::vector<float> RandomTriangle(Rng& rng) {
 
 // Code of random records; offsets of calls and skips point at record
 // starts, now and then elsewhere.
-SurfaceCode RandomCode(Rng& rng) {
+SurfaceCode RandomCode(TestRandom& rng) {
   SurfaceCode c;
   std::vector<size_t> starts;
   std::vector<size_t> calls, spheres;
@@ -106,7 +96,7 @@ SurfaceCode RandomCode(Rng& rng) {
 }
 
 // A building: walls and a roof in a bounding sphere around its reference.
-SurfaceCode Building(Rng& rng) {
+SurfaceCode Building(TestRandom& rng) {
   SurfaceCode c;
   c.Reference(static_cast<float>(kLat + rng.Range(-150, 150) / kMetresPerDegreeLat),
               static_cast<float>(kLon + rng.Range(-150, 150) / kMetresPerDegreeLon), rng.Range(0, 30));
@@ -121,7 +111,7 @@ SurfaceCode Building(Rng& rng) {
 }
 
 void BuildScene(ViewEngine* e, uint32_t seed, int objects) {
-  Rng rng = {seed};
+  TestRandom rng = {seed};
   FakeObjectList list(e, objects, 0x40000);
   for (int i = 0; i < objects; ++i) {
     const int kind = rng.Below(3);
@@ -186,7 +176,7 @@ TEST(SurfaceSearchSameResults, RandomScenesFromAGridOfProbesGiveTheSameBits) {
 TEST(SurfaceSearchSameResults, ASequenceRunAloneGivesTheSameBits) {
   for (uint32_t seed = 1; seed <= 200; ++seed) {
     ModuleSession session;
-    Rng rng = {seed};
+    TestRandom rng = {seed};
     const SurfaceCode code = RandomCode(rng);
     const HostAddress at = FakeHostAlloc(static_cast<uint32_t>(code.Size()));
     std::memcpy(FakeHostBytes(at, static_cast<uint32_t>(code.Size())), code.bytes.data(), code.Size());
