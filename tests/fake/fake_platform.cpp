@@ -48,6 +48,8 @@ struct FakeState {
   std::vector<std::string> dialogLog;
   std::string presetFileAnswer;
   int failedReads = 0;  // HostRead of memory that is not there or not readable
+  uint32_t lastPage = 0xFFFFFFFFu;  // the page last looked up that one region covers alone
+  int32_t lastEntry = 0;
   uint64_t watchLo = 0, watchHi = 0;
   int watchedReads = 0;
 };
@@ -74,10 +76,15 @@ Region* RegionAt(HostAddress address, uint32_t size) {
   // An empty read at a region's very end may lie on a page it does not touch.
   if (size == 0) return SearchRegions(address, size);
   const uint32_t page = address >> kPageShift;
-  const std::vector<int32_t>& leaf = s.pages[page / kLeafPages];
-  const int32_t entry = leaf.empty() ? 0 : leaf[page % kLeafPages];
-  if (entry == 0) return nullptr;
-  if (entry == kSharedPage) return SearchRegions(address, size);
+  int32_t entry = s.lastEntry;
+  if (page != s.lastPage) {
+    const std::vector<int32_t>& leaf = s.pages[page / kLeafPages];
+    entry = leaf.empty() ? 0 : leaf[page % kLeafPages];
+    if (entry == 0) return nullptr;
+    if (entry == kSharedPage) return SearchRegions(address, size);
+    s.lastPage = page;
+    s.lastEntry = entry;
+  }
   Region& r = s.regions[static_cast<size_t>(entry - 1)];
   return Contains(r, address, size) ? &r : nullptr;
 }
@@ -93,6 +100,7 @@ void IndexRegion(size_t index) {
     int32_t& entry = leaf[page % kLeafPages];
     entry = entry == 0 ? static_cast<int32_t>(index + 1) : kSharedPage;
   }
+  s.lastPage = 0xFFFFFFFFu;
 }
 
 // The function or lookup body whose address this is, or null.
@@ -284,16 +292,27 @@ int HostIsReadable(HostAddress address, uint32_t size) {
   Region* r = RegionAt(address, size);
   return r && r->readable;
 }
-int HostRead(HostAddress address, void* out, uint32_t size) {
+namespace {
+// The bytes of one read, or null (counted) when they are not all mapped and readable.
+inline const uint8_t* ReadBytes(HostAddress address, uint32_t size) {
   FakeState& s = State();
   if (address < s.watchHi && static_cast<uint64_t>(address) + size > s.watchLo) ++s.watchedReads;
   Region* r = RegionAt(address, size);
   if (!r || !r->readable) {
-    ++State().failedReads;
+    ++s.failedReads;
+    return nullptr;
+  }
+  return r->bytes.data() + (address - r->base);
+}
+}  // namespace
+
+int HostRead(HostAddress address, void* out, uint32_t size) {
+  const uint8_t* bytes = ReadBytes(address, size);
+  if (bytes == nullptr) {
     std::memset(out, 0, size);
     return 0;
   }
-  std::memcpy(out, r->bytes.data() + (address - r->base), size);
+  std::memcpy(out, bytes, size);
   return 1;
 }
 int HostWrite(HostAddress address, const void* in, uint32_t size) {
@@ -305,7 +324,7 @@ int HostWrite(HostAddress address, const void* in, uint32_t size) {
 }
 uint32_t HostReadU32(HostAddress address) {
   uint32_t v = 0;
-  HostRead(address, &v, 4);
+  if (const uint8_t* bytes = ReadBytes(address, sizeof v)) std::memcpy(&v, bytes, sizeof v);
   return v;
 }
 
