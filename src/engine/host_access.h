@@ -17,6 +17,6 @@ HostAddress FindActiveView(const ViewEngine* engine);
 // Host address of the "BLCK" block of one scenery object, or 0.
 HostAddress FindSurfaceBlock(HostAddress object);
 // The same from a block directory at directory whose first size bytes have
-// been read into bytes (the part of the object's data probed with it);
-// entries past them are probed and read one by one.
-HostAddress FindBlockInDirectory(HostAddress directory, const uint8_t* bytes, uint32_t size);
+// been read into bytes; entries past them are read one by one, and probed
+// first when they lie beyond the probed first bytes of the directory.
+HostAddress FindBlockInDirectory(HostAddress directory, const uint8_t* bytes, uint32_t size, uint32_t probed);

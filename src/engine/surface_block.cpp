@@ -12,7 +12,7 @@
 // Far more block entries than any object carries.
 static const int32_t kMaxBlockEntries = 1024;
 
-HostAddress FindBlockInDirectory(HostAddress directory, const uint8_t* bytes, uint32_t size) {
+HostAddress FindBlockInDirectory(HostAddress directory, const uint8_t* bytes, uint32_t size, uint32_t probed) {
   if (size < 8 || std::memcmp(bytes, "PNTR", 4) != 0) return 0;
   int32_t n;
   std::memcpy(&n, bytes + 4, 4);
@@ -25,7 +25,7 @@ HostAddress FindBlockInDirectory(HostAddress directory, const uint8_t* bytes, ui
       std::memcpy(e, bytes + at, kBlockEntrySize);
     } else {
       // Entries past the probed data are probed one by one.
-      if (!HostIsReadable(entry, kBlockEntrySize)) break;
+      if (at + kBlockEntrySize > probed && !HostIsReadable(entry, kBlockEntrySize)) break;
       HostRead(entry, e, kBlockEntrySize);
     }
     uint32_t offset;
@@ -40,5 +40,5 @@ HostAddress FindSurfaceBlock(HostAddress object) {
   if (data == 0 || !HostIsReadable(data, kSceneryDataProbe)) return 0;
   uint8_t bytes[kBlockDirectoryProbed];
   HostRead(data + kBlockDirectory, bytes, sizeof bytes);
-  return FindBlockInDirectory(data + kBlockDirectory, bytes, sizeof bytes);
+  return FindBlockInDirectory(data + kBlockDirectory, bytes, sizeof bytes, kBlockDirectoryProbed);
 }

@@ -5,7 +5,7 @@
 //
 // Each object costs one probe at most (readability is judged by whole pages
 // and remembered across objects) and a few small reads: its data pointer,
-// its block directory and its code in windows of 64 bytes.
+// the head of its block directory and its code in windows of 64 bytes.
 //
 // Most objects of the list stand far from the walker. Their reference point
 // is only turned into a local offset when a bounding sphere cannot be
@@ -431,9 +431,12 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     // The data's probe also covers the code that lies in the same pages,
     // as the code of small objects does.
     if (data == 0 || !EnsureReadable(c.readable, data, static_cast<uint64_t>(data) + kSceneryDataProbe)) continue;
-    uint8_t directory[kBlockDirectoryProbed];
+    // The tag, the count and the first entry: the memory of most objects is
+    // touched by the search only here and in its code, cache line by line.
+    uint8_t directory[kBlockDirectoryHead];
     HostRead(data + kBlockDirectory, directory, sizeof directory);
-    const HostAddress block = FindBlockInDirectory(data + kBlockDirectory, directory, sizeof directory);
+    const HostAddress block =
+        FindBlockInDirectory(data + kBlockDirectory, directory, sizeof directory, kBlockDirectoryProbed);
     if (block == 0) continue;
     // The window of reads starts at the object's data.
     BeginObject(c, data);

@@ -71,6 +71,8 @@ const uint32_t kBlockDirectory = 0x7C;
 const uint32_t kBlockEntrySize = 8;
 // The directory's bytes inside the probed part of the data.
 const uint32_t kBlockDirectoryProbed = kSceneryDataProbe - kBlockDirectory;
+// Its tag, count and first entry.
+const uint32_t kBlockDirectoryHead = 16;
 
 // HostView positions: units per degree of latitude and of longitude.
 const double kViewLatitudeUnitsPerDegree = 111130.52399516014;
