@@ -32,10 +32,5 @@ status=$?
 "$root/scripts/wine-env.sh" stop "$state" >/dev/null
 
 cat "$run/record.txt" 2>/dev/null || echo "no record"
-# Frame costs timed in real time (timing report), gathered at the end.
-if grep -q '^timing \(phase\|module-share\)' "$run/record.txt" 2>/dev/null; then
-  echo "summary:"
-  grep '^timing \(phase\|module-share\)' "$run/record.txt"
-fi
 [ $status -eq 124 ] && echo "standin did not finish within 120 s"
 exit $status
