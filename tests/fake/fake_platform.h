@@ -66,6 +66,11 @@ const std::vector<std::string>& FakeDialogLog();
 // The file the preset file dialogs answer with; empty: nothing chosen.
 void FakeSetPresetFileAnswer(const char* path);
 
+// HostRead calls from now on that touch [address, address + size), to
+// show which host fields a step reads.
+void FakeHostWatchReads(HostAddress address, uint32_t size);
+int FakeHostWatchedReads();
+
 // HostRead calls since the reset that met memory not mapped or not readable:
 // reads the real module would have made unprobed.
 int FakeHostFailedReads();

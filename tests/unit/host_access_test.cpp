@@ -388,6 +388,7 @@ TEST_F(ReadTrafficList, UnboundInterfaceConnectsAndReturnsZeroOnThatCall) {
   EXPECT_EQ(0, FakeHostCallCount(host.count));
   EXPECT_EQ(1, ::ReadTrafficList(items, 4));
   EXPECT_EQ(1, FakeHostCallCount(host.create));
+  ReadTrafficIdentity(&items[0]);
   EXPECT_EQ(7, Field(items[0].id));
 }
 
@@ -423,7 +424,7 @@ TEST_F(ReadTrafficList, InterfaceWithoutFunctionsStaysUnbound) {
   }
 }
 
-TEST_F(ReadTrafficList, CopiesAircraftFields) {
+TEST_F(ReadTrafficList, CopiesThePositionAndTheIdentityOnlyWhenAsked) {
   FakeReset();
   ResetTrafficList();
   TrafficHost host;
@@ -434,16 +435,18 @@ TEST_F(ReadTrafficList, CopiesAircraftFields) {
   std::memset(items, 0xAB, sizeof items);
   ::ReadTrafficList(items, 2);
   ASSERT_EQ(1, ::ReadTrafficList(items, 2));
-  EXPECT_EQ(42, Field(items[0].id));
   EXPECT_EQ(0.75, Field(items[0].latitude));
   EXPECT_EQ(-1.5, Field(items[0].longitude));
   EXPECT_EQ(3500.0, Field(items[0].altitude));
-  EXPECT_EQ(2.5 * 60.0, Field(items[0].value34));
-  EXPECT_EQ(-0.5 * 57.29577951471995, Field(items[0].value3C));
-  EXPECT_STREQ("Boeing 737-400", items[0].name);
   EXPECT_EQ(0, Field(items[0].excluded));
   EXPECT_EQ(0.0, Field(items[0].distance));
   EXPECT_EQ(0.0, Field(items[0].offset[0]));
+  // The identity waits until the lock asks for it.
+  EXPECT_EQ(0, Field(items[0].id));
+  EXPECT_STREQ("", items[0].name);
+  ReadTrafficIdentity(&items[0]);
+  EXPECT_EQ(42, Field(items[0].id));
+  EXPECT_STREQ("Boeing 737-400", items[0].name);
 }
 
 TEST_F(ReadTrafficList, SkipsObjectsThatAreNotAircraft) {
@@ -485,6 +488,8 @@ TEST_F(ReadTrafficList, SkipsObjectsThatAreNotAircraft) {
     TrafficItem items[4];
     ::ReadTrafficList(items, 4);
     ASSERT_EQ(2, ::ReadTrafficList(items, 4));
+    ReadTrafficIdentity(&items[0]);
+    ReadTrafficIdentity(&items[1]);
     EXPECT_EQ(1, Field(items[0].id));
     EXPECT_EQ(3, Field(items[1].id));
     EXPECT_STREQ("Third", items[1].name);
@@ -550,6 +555,7 @@ TEST_F(ReadTrafficList, NameIsBoundedAndTerminated) {
     std::memset(items, 0x5A, sizeof items);
     ::ReadTrafficList(items, 1);
     ASSERT_EQ(1, ::ReadTrafficList(items, 1));
+    ReadTrafficIdentity(&items[0]);
     EXPECT_EQ(c.expected, std::string(items[0].name));
     EXPECT_EQ(0, items[0].name[31]);
   }
@@ -571,6 +577,7 @@ TEST_F(ReadTrafficList, NameEndingAtTheEndOfReadableDataIsCopiedUpToThere) {
   TrafficItem items[1];
   ::ReadTrafficList(items, 1);
   ASSERT_EQ(1, ::ReadTrafficList(items, 1));
+  ReadTrafficIdentity(&items[0]);
   EXPECT_STREQ("ABCDE", items[0].name);
 }
 
