@@ -50,6 +50,7 @@ double TimedFrame(HWND target, bool send) {
 
 // ---- a thread with a window of its own, with or without the null hooks ----
 struct Worker {
+  DWORD_PTR cpu;  // affinity mask: the same processor as the window thread
   HANDLE thread;
   HANDLE go;
   HANDLE done;
@@ -76,6 +77,7 @@ const char kWorkerClass[] = "SvMeasureWindow";
 
 DWORD WINAPI WorkerMain(void* arg) {
   Worker* w = static_cast<Worker*>(arg);
+  SetThreadAffinityMask(GetCurrentThread(), w->cpu);
   HWND window = CreateWindowExA(0, kWorkerClass, "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
   SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w));
@@ -105,8 +107,9 @@ DWORD WINAPI WorkerMain(void* arg) {
   return 0;
 }
 
-bool StartWorker(Worker* w, bool nullHooks) {
+bool StartWorker(Worker* w, bool nullHooks, DWORD_PTR cpu) {
   std::memset(w, 0, sizeof *w);
+  w->cpu = cpu;
   w->nullHooks = nullHooks;
   w->refused = -1;
   char exe[MAX_PATH];
@@ -139,6 +142,19 @@ void StopWorker(Worker* w) {
   }
   if (w->go) CloseHandle(w->go);
   if (w->done) CloseHandle(w->done);
+}
+
+// The processor the calling thread runs on, as an affinity mask. All
+// phases run there, one at a time: no phase gets a faster or idler one.
+DWORD_PTR CurrentProcessorMask() {
+  typedef DWORD(WINAPI * ProcessorFn)();
+  ProcessorFn current = reinterpret_cast<ProcessorFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetCurrentProcessorNumber")));
+  DWORD_PTR process = 0, system = 0;
+  GetProcessAffinityMask(GetCurrentProcess(), &process, &system);
+  DWORD_PTR mask = current ? static_cast<DWORD_PTR>(1) << (current() % (8 * sizeof(DWORD_PTR))) : 0;
+  if (!(mask & process)) mask = process & (~process + 1);  // the lowest allowed one
+  return mask;
 }
 
 // ---- the module's phase, on the window thread ----
@@ -269,11 +285,14 @@ int MeasureFrames(const Line& l, int first) {
   double* samples[kPhaseCount];
   for (int p = 0; p < kPhaseCount; ++p) samples[p] = memory + p * n;
 
+  const DWORD_PTR cpu = CurrentProcessorMask();
+  const DWORD_PTR previousCpus = SetThreadAffinityMask(GetCurrentThread(), cpu);
   Worker workers[2];  // the null hooks' thread, the thread without hooks
-  const bool started = StartWorker(&workers[0], true) && StartWorker(&workers[1], false);
+  const bool started = StartWorker(&workers[0], true, cpu) && StartWorker(&workers[1], false, cpu);
   if (!started || workers[0].refused < 0) {
     StopWorker(&workers[0]);
     StopWorker(&workers[1]);
+    if (previousCpus) SetThreadAffinityMask(GetCurrentThread(), previousCpus);
     VirtualFree(memory, 0, MEM_RELEASE);
     return Bad(started ? "measure-frames: nullhooks.dll not loaded" : "measure-frames: no thread");
   }
@@ -304,6 +323,7 @@ int MeasureFrames(const Line& l, int first) {
   const int seenNull = workers[0].seen, seenNone = workers[1].seen;
   StopWorker(&workers[0]);
   StopWorker(&workers[1]);
+  if (previousCpus) SetThreadAffinityMask(GetCurrentThread(), previousCpus);
 
   Figures f[kPhaseCount];
   for (int p = 0; p < kPhaseCount; ++p) f[p] = Quantiles(samples[p], n);
