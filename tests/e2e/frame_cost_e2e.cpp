@@ -111,3 +111,45 @@ TEST(FrameCost, ABadMeasureLineStopsTheRunWithItsUsage) {
     EXPECT_EQ(run.Count("frame-cost"), 0) << run.Dump();
   }
 }
+
+#ifdef SV_E2E_MEASURING_MODULE
+// The measuring build times its steps in every frame of the module's phase:
+// each scene shows the steps it runs, and a step inside another never
+// takes longer than it.
+TEST(FrameCost, TheMeasuringBuildTimesItsStepsInEveryFrame) {
+  StandinRun run = RunStandin(ReadScenarioFile("benchmark.txt"), {}, 110000, SV_E2E_MEASURING_MODULE);
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> costs = run.With("frame-cost ");
+  const std::vector<std::string> steps = run.With("frame-steps ");
+  ASSERT_EQ(costs.size(), 3u) << run.Dump();
+  ASSERT_EQ(steps.size(), 3u) << run.Dump();
+  const struct {
+    const char* label;
+    bool traffic;
+    bool walking;
+  } scenes[] = {{"cockpit", false, false}, {"traffic", true, false}, {"walking", false, true}};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const std::string& line = steps[i];
+    SCOPED_TRACE(line);
+    std::printf("%s\n", line.c_str());
+    EXPECT_EQ(Field(line, "label"), scenes[i].label);
+    const std::string frames = Field(costs[i], "frames");
+    EXPECT_EQ(Field(line, "frame-frames"), frames);
+    EXPECT_EQ(Field(line, "traffic-step-frames"), frames);  // called in every frame, on or off
+    EXPECT_EQ(Field(line, "traffic-list-frames"), scenes[i].traffic ? frames : "0");
+    EXPECT_EQ(Field(line, "surface-search-frames"), scenes[i].walking ? frames : "0");
+    const double frame = Number(line, "frame-median-us");
+    EXPECT_TRUE(std::isfinite(frame) && frame > 0.0);
+    EXPECT_LE(Number(line, "traffic-step-median-us"), frame);
+    EXPECT_LE(Number(line, "traffic-step-p99-us"), Number(line, "frame-p99-us"));
+    if (scenes[i].traffic) {
+      EXPECT_LE(Number(line, "traffic-list-median-us"), Number(line, "traffic-step-median-us"));
+      EXPECT_LE(Number(line, "traffic-list-p99-us"), Number(line, "traffic-step-p99-us"));
+    }
+    if (scenes[i].walking) {
+      EXPECT_LE(Number(line, "surface-search-median-us"), frame);
+      EXPECT_LE(Number(line, "surface-search-p99-us"), Number(line, "frame-p99-us"));
+    }
+  }
+}
+#endif
