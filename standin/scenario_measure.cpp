@@ -287,7 +287,7 @@ int MeasureFrames(const Line& l, int first) {
 
   const DWORD_PTR cpu = CurrentProcessorMask();
   const DWORD_PTR previousCpus = SetThreadAffinityMask(GetCurrentThread(), cpu);
-  Worker workers[2];  // the null hooks' thread, the thread without hooks
+  Worker workers[2] = {};  // the null hooks' thread, the thread without hooks
   const bool started = StartWorker(&workers[0], true, cpu) && StartWorker(&workers[1], false, cpu);
   if (!started || workers[0].refused < 0) {
     StopWorker(&workers[0]);
