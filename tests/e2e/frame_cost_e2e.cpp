@@ -112,11 +112,13 @@ TEST(FrameCost, ABadMeasureLineStopsTheRunWithItsUsage) {
   }
 }
 
-#ifdef SV_E2E_MEASURING_MODULE
 // The measuring build times its steps in every frame of the module's phase:
 // each scene shows the steps it runs, and a step inside another never
-// takes longer than it.
+// takes longer than it. Skipped unless the build has the measuring module.
 TEST(FrameCost, TheMeasuringBuildTimesItsStepsInEveryFrame) {
+#ifndef SV_E2E_MEASURING_MODULE
+  GTEST_SKIP() << "the measuring module is built with -DSV_MEASURING_MODULE=ON";
+#else
   StandinRun run = RunStandin(ReadScenarioFile("benchmark.txt"), {}, 110000, SV_E2E_MEASURING_MODULE);
   ASSERT_TRUE(run.Ended()) << run.Dump();
   const std::vector<std::string> costs = run.With("frame-cost ");
@@ -151,5 +153,5 @@ TEST(FrameCost, TheMeasuringBuildTimesItsStepsInEveryFrame) {
       EXPECT_LE(Number(line, "surface-search-p99-us"), Number(line, "frame-p99-us"));
     }
   }
-}
 #endif
+}
