@@ -561,6 +561,10 @@ int32_t Sound3DGetParameters(SoundHandle buffer3D, Sound3DParams* params) {
   uint32_t size = params->size;
   *params = c->params;
   params->size = size;
+  // A buffer that drifts: whatever velocity the module wants it must write.
+  params->velocity[0] = 1.0f;
+  params->velocity[1] = -2.0f;
+  params->velocity[2] = 3.0f;
   return kSoundOk;
 }
 

@@ -104,6 +104,8 @@ int FakeJoysticksOpen();
 // "format <path>", "create <file> <flags> <algorithm> <count>",
 // "play <file> <flags>", "stop <file>", "reset <file>", "3d <file> <apply>"
 // (<file> is the last component of the clip's path); the first 100000 calls.
+// Reading a clip's 3D parameters gives what was set last, but always the
+// velocity (1, -2, 3).
 struct FakeSoundClip {
   std::string path;
   int playing = 0;
