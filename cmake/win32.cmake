@@ -36,6 +36,7 @@ set(SV_ALLOWED_IMPORTS ${CMAKE_SOURCE_DIR}/package/allowed-imports.txt)
 add_custom_command(TARGET Sightvantage2004 POST_BUILD
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-dll.sh $<TARGET_FILE:Sightvantage2004> ${SV_ALLOWED_IMPORTS}
   VERBATIM)
+include(cmake/measuring_module.cmake)
 
 # GoogleTest, built from Debian's source package with the cross compiler.
 set(SV_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources to build with the cross compiler")
