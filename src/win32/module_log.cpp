@@ -139,7 +139,8 @@ void LogModuleStop(int settingsWritten, int keyFileWritten) {
   if (!g_log) return;
   const ModuleState& m = Module();
   const EngineHostBinding& h = m.engine.host;
-  Line("module list: %s", h.moduleListHead ? "found" : "not found");
+  // With the engine never stepped the list is read only for GLOBAL.DLL.
+  Line("module list: %s", FoundText(h.moduleListHead | h.globalBase));
   Line("GLOBAL.DLL: %s", FoundText(h.globalBase));
   Line("G3D.DLL: %s", FoundText(h.g3dBase));
   if (h.viewManager) {
