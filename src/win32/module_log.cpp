@@ -145,7 +145,9 @@ void LogModuleStop(int settingsWritten, int keyFileWritten) {
   Line("G3D.DLL: %s", FoundText(h.g3dBase));
   if (h.viewManager) {
     uint32_t layout = 0;
-    int readable = h.viewLayoutModeAddress && HostRead(h.viewLayoutModeAddress, &layout, sizeof layout);
+    // Probed as the engine does: another simulator build may not map it.
+    int readable = h.viewLayoutModeAddress && HostIsReadable(h.viewLayoutModeAddress, sizeof layout) &&
+                   HostRead(h.viewLayoutModeAddress, &layout, sizeof layout);
     if (readable)
       Line("view manager: found, layout mode %lu", static_cast<unsigned long>(layout));
     else
