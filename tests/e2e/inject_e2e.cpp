@@ -392,6 +392,37 @@ TEST(InjectE2e, ALostSoundDeviceIsRestoredWhenItComesBack) {
   EXPECT_GT(Find(run, "sound play buffer=" + number + " looping=1", restored), restored) << run.Dump();
 }
 
+// The wind that was looping when the device went away sounds again once it
+// is back, with nothing changed in the view; while it is away the module
+// tries once a second (each try waits on the refused restores).
+TEST(InjectE2e, ALoopingSoundResumesWhenTheLostDeviceComesBack) {
+  StandinRun run = RunStandin(std::string(kWindInTheSpotView) +
+      "sound-device off\n"
+      "frames 25 dt 0.1\n"
+      "sound-device on\n"
+      "frames 10 dt 0.1\n"
+      "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  int play = Find(run, "sound play buffer=");
+  ASSERT_GE(play, 0) << run.Dump();
+  const std::string number = Field(run.lines[play], "buffer");
+  int off = Find(run, "sound-device off buffers-lost=");
+  int on = Find(run, "sound-device on");
+  ASSERT_GT(off, play) << run.Dump();
+  ASSERT_GT(on, off) << run.Dump();
+  int restored = Find(run, "sound restore buffer=" + number + " ok", on);
+  ASSERT_GT(restored, on) << run.Dump();
+  // The tries while it was away came at 6.1, 7.1 and 8.1 s; back at 8.5 s,
+  // the wind returns with the try at 9.1 s: not at once, within a second.
+  int framesBefore = 0;
+  for (int i = on; i < restored; ++i) framesBefore += run.lines[i].compare(0, 6, "frame ") == 0;
+  EXPECT_GE(framesBefore, 1) << run.Dump();
+  EXPECT_LE(framesBefore, 10) << run.Dump();
+  int again = Find(run, "sound play buffer=" + number + " looping=1", restored);
+  ASSERT_GT(again, restored) << run.Dump();
+  EXPECT_EQ(std::string::npos, run.lines[again].find("result=")) << run.Dump();
+}
+
 // Without a sound device the module makes no buffer and flies on.
 TEST(InjectE2e, WithoutASoundDeviceTheModuleFliesOnInSilence) {
   StandinRun run = RunStandin(
