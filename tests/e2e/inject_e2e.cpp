@@ -56,6 +56,23 @@ const char kWindInTheSpotView[] =
     "view show spot\n"
     "frames 60 dt 0.1\n";
 
+// The wind's first play, its buffer, and the lines where the device went
+// away and came back.
+struct DeviceLoss {
+  int play;
+  std::string number;
+  int off;
+  int on;
+};
+DeviceLoss FindDeviceLoss(const StandinRun& run) {
+  DeviceLoss d;
+  d.play = Find(run, "sound play buffer=");
+  d.number = d.play >= 0 ? Field(run.lines[d.play], "buffer") : "";
+  d.off = Find(run, "sound-device off buffers-lost=");
+  d.on = Find(run, "sound-device on");
+  return d;
+}
+
 }  // namespace
 
 // A refused hook gives its message box, and the messages it would have
@@ -378,12 +395,11 @@ TEST(InjectE2e, ALostSoundDeviceIsRestoredWhenItComesBack) {
       "frames 10 dt 0.1\n"
       "unload\n");
   ASSERT_TRUE(run.Ended()) << run.Dump();
-  int play = Find(run, "sound play buffer=");
-  ASSERT_GE(play, 0) << run.Dump();
-  const std::string number = Field(run.lines[play], "buffer");
-  int off = Find(run, "sound-device off buffers-lost=");
-  int on = Find(run, "sound-device on");
-  ASSERT_GT(off, play) << run.Dump();
+  const DeviceLoss loss = FindDeviceLoss(run);
+  ASSERT_GE(loss.play, 0) << run.Dump();
+  const std::string& number = loss.number;
+  const int off = loss.off, on = loss.on;
+  ASSERT_GT(off, loss.play) << run.Dump();
   int refused = Find(run, "sound restore buffer=" + number + " refused", off);
   EXPECT_GT(refused, off) << run.Dump();
   EXPECT_LT(refused, on) << run.Dump();
@@ -403,12 +419,11 @@ TEST(InjectE2e, ALoopingSoundResumesWhenTheLostDeviceComesBack) {
       "frames 10 dt 0.1\n"
       "unload\n");
   ASSERT_TRUE(run.Ended()) << run.Dump();
-  int play = Find(run, "sound play buffer=");
-  ASSERT_GE(play, 0) << run.Dump();
-  const std::string number = Field(run.lines[play], "buffer");
-  int off = Find(run, "sound-device off buffers-lost=");
-  int on = Find(run, "sound-device on");
-  ASSERT_GT(off, play) << run.Dump();
+  const DeviceLoss loss = FindDeviceLoss(run);
+  ASSERT_GE(loss.play, 0) << run.Dump();
+  const std::string& number = loss.number;
+  const int off = loss.off, on = loss.on;
+  ASSERT_GT(off, loss.play) << run.Dump();
   ASSERT_GT(on, off) << run.Dump();
   int restored = Find(run, "sound restore buffer=" + number + " ok", on);
   ASSERT_GT(restored, on) << run.Dump();
