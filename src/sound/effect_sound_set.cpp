@@ -40,6 +40,8 @@ struct EffectSoundSet {
   EffectSound slots[kEffectSoundCount];
   int triedDevice;
   uint32_t lastDeviceTryMs;
+  int loopPlayFailed;  // a lost loop could not be played again (device still away)
+  uint32_t lastLoopPlayMs;
 };
 
 EffectSoundSet g_set;
@@ -81,6 +83,25 @@ void CreateSet() {
   for (int i = 1; i < kEffectSoundCount; ++i) LoadEffectSound(static_cast<EffectSoundId>(i), kFiles[i]);
 }
 
+// A looping sound whose buffer was lost (the device went away and came back)
+// has stopped while its start is still in effect, and nothing starts it
+// again: play it again, which restores and refills the buffer. While the
+// device stays away every try waits on the restore, so after a failed one
+// the next comes a second later.
+void ResumeLostLoops() {
+  if (!SoundOn()) return;
+  if (g_set.loopPlayFailed && PlatformTimeMs() - g_set.lastLoopPlayMs < kDeviceRetryMs) return;
+  g_set.loopPlayFailed = 0;
+  for (EffectSound& s : g_set.slots) {
+    if (s.clip == 0 || !s.loaded || !s.loopActive || SoundClipIsPlaying(s.clip)) continue;
+    if (SoundClipPlay(s.clip, 0, kSoundPlayLooping) < 0) {
+      g_set.loopPlayFailed = 1;
+      g_set.lastLoopPlayMs = PlatformTimeMs();
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void ResetEffectSounds(const EffectSoundContext& context) {
@@ -101,6 +122,7 @@ int UpdateEffectSounds() {
     for (EffectSound& s : g_set.slots) ApplyLevel(&s);
     SoundCommitListener(g_set.listener);
   }
+  if (g_set.device != 0) ResumeLostLoops();
   return 1;
 }
 

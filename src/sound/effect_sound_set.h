@@ -53,7 +53,9 @@ const char* EffectSoundFile(EffectSoundId slot);
 
 // First in every sound step: creates the set on its first call (a failed
 // device creation is tried again at most once a second), then applies every
-// slot's Level and commits the listener. Always 1.
+// slot's Level and commits the listener; a looping sound that has stopped
+// although it is still started (its buffer was lost) is played again, after
+// a failed try not before a second has passed. Always 1.
 int UpdateEffectSounds();
 // Loads one file into a slot; 1 if loaded.
 int LoadEffectSound(EffectSoundId slot, const char* fileName);

@@ -56,6 +56,23 @@ const char kWindInTheSpotView[] =
     "view show spot\n"
     "frames 60 dt 0.1\n";
 
+// The wind's first play, its buffer, and the lines where the device went
+// away and came back.
+struct DeviceLoss {
+  int play;
+  std::string number;
+  int off;
+  int on;
+};
+DeviceLoss FindDeviceLoss(const StandinRun& run) {
+  DeviceLoss d;
+  d.play = Find(run, "sound play buffer=");
+  d.number = d.play >= 0 ? Field(run.lines[d.play], "buffer") : "";
+  d.off = Find(run, "sound-device off buffers-lost=");
+  d.on = Find(run, "sound-device on");
+  return d;
+}
+
 }  // namespace
 
 // A refused hook gives its message box, and the messages it would have
@@ -378,18 +395,47 @@ TEST(InjectE2e, ALostSoundDeviceIsRestoredWhenItComesBack) {
       "frames 10 dt 0.1\n"
       "unload\n");
   ASSERT_TRUE(run.Ended()) << run.Dump();
-  int play = Find(run, "sound play buffer=");
-  ASSERT_GE(play, 0) << run.Dump();
-  const std::string number = Field(run.lines[play], "buffer");
-  int off = Find(run, "sound-device off buffers-lost=");
-  int on = Find(run, "sound-device on");
-  ASSERT_GT(off, play) << run.Dump();
+  const DeviceLoss loss = FindDeviceLoss(run);
+  ASSERT_GE(loss.play, 0) << run.Dump();
+  const std::string& number = loss.number;
+  const int off = loss.off, on = loss.on;
+  ASSERT_GT(off, loss.play) << run.Dump();
   int refused = Find(run, "sound restore buffer=" + number + " refused", off);
   EXPECT_GT(refused, off) << run.Dump();
   EXPECT_LT(refused, on) << run.Dump();
   int restored = Find(run, "sound restore buffer=" + number + " ok", on);
   ASSERT_GT(restored, on) << run.Dump();
   EXPECT_GT(Find(run, "sound play buffer=" + number + " looping=1", restored), restored) << run.Dump();
+}
+
+// The wind that was looping when the device went away sounds again once it
+// is back, with nothing changed in the view; while it is away the module
+// tries once a second (each try waits on the refused restores).
+TEST(InjectE2e, ALoopingSoundResumesWhenTheLostDeviceComesBack) {
+  StandinRun run = RunStandin(std::string(kWindInTheSpotView) +
+      "sound-device off\n"
+      "frames 25 dt 0.1\n"
+      "sound-device on\n"
+      "frames 10 dt 0.1\n"
+      "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const DeviceLoss loss = FindDeviceLoss(run);
+  ASSERT_GE(loss.play, 0) << run.Dump();
+  const std::string& number = loss.number;
+  const int off = loss.off, on = loss.on;
+  ASSERT_GT(off, loss.play) << run.Dump();
+  ASSERT_GT(on, off) << run.Dump();
+  int restored = Find(run, "sound restore buffer=" + number + " ok", on);
+  ASSERT_GT(restored, on) << run.Dump();
+  // The tries while it was away came at 6.1, 7.1 and 8.1 s; back at 8.5 s,
+  // the wind returns with the try at 9.1 s: not at once, within a second.
+  int framesBefore = 0;
+  for (int i = on; i < restored; ++i) framesBefore += run.lines[i].compare(0, 6, "frame ") == 0;
+  EXPECT_GE(framesBefore, 1) << run.Dump();
+  EXPECT_LE(framesBefore, 10) << run.Dump();
+  int again = Find(run, "sound play buffer=" + number + " looping=1", restored);
+  ASSERT_GT(again, restored) << run.Dump();
+  EXPECT_EQ(std::string::npos, run.lines[again].find("result=")) << run.Dump();
 }
 
 // Without a sound device the module makes no buffer and flies on.

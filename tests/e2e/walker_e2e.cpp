@@ -122,3 +122,46 @@ TEST(Walker, WalksOntoThePlatformAndOffItWhileTheKeyIsHeld) {
   EXPECT_NEAR(Number(walker[2], "lon"), Number(walker[3], "lon"), 1e-7);
   EXPECT_NEAR(Number(walker[0], "lat"), Number(walker[2], "lat"), 1e-6);
 }
+
+// The walk gives back the cockpit record as it stood when the walk took the
+// view over. A walking key already down in that first frame still walks the
+// cockpit eye first (the cockpit update runs before the walk takes over):
+// 0.1 s at one unit per second, 25/256 after truncation, is in the record
+// saved and so in the one given back. Pressed once the walk is on, it moves
+// the walker only.
+TEST(Walker, TheCockpitComesBackAsTheWalkFoundIt) {
+  struct Case {
+    const char* keyBeforeStart;
+    const char* keyAfterStart;
+    double eyeZ;
+  };
+  const Case cases[] = {
+      {"", "key down W\n", 2.0},
+      {"key down W\n", "", 2.0 + 25.0 / 256.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.eyeZ);
+    StandinRun run = RunStandin(std::string(kParked) + "command ExternalPilotView post\n" + c.keyBeforeStart +
+                                    "frames 1 dt 0.1\n" + c.keyAfterStart +
+                                    "frames 10 dt 0.1\n"
+                                    "key up W\n"
+                                    "record-view\n"
+                                    "command ExternalPilotView post\n"
+                                    "frames 1 dt 0.1\n"
+                                    "record-view\n"
+                                    "frames 5 dt 0.1\n"
+                                    "record-view\n"
+                                    "unload\n",
+                                {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nPilotForward=W,DOUBLE\r\n\r\n"}});
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    const std::vector<std::string> views = run.With("view frame=");
+    ASSERT_EQ(views.size(), 4u) << run.Dump();
+    EXPECT_EQ(Field(views[0], "eye"), "-0.5000,1.0000,2.0000");
+    EXPECT_EQ(Field(views[1], "type"), "1250");
+    // The record the walk saved, eye included, and nothing moves it after.
+    EXPECT_EQ(Field(views[2], "type"), "2");
+    const std::string eye = Field(views[2], "eye");
+    EXPECT_NEAR(std::atof(eye.substr(eye.rfind(',') + 1).c_str()), c.eyeZ, 1e-4) << run.Dump();
+    EXPECT_EQ(ViewState(views[3]), ViewState(views[2]));
+  }
+}

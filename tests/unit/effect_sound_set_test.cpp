@@ -240,6 +240,42 @@ TEST(EffectSoundSet, LoopStartedEveryFrameStartsOnceAndAStopRewindsForTheNextSta
   EXPECT_EQ(Clip("Wind 4-9.wav").plays, 2);
 }
 
+// A looping buffer lost with the device has stopped although its start holds;
+// the trigger keeps starting it, which does nothing, so the update plays it.
+TEST(EffectSoundSet, ALoopThatStoppedByItselfPlaysAgainAtTheNextUpdate) {
+  SoundSession session;
+  Settings& s = Module().settings;
+  UpdateEffectSounds();
+  StartEffectSound(EffectSoundId::WindLow, 1);
+  StartEffectSound(EffectSoundId::Stress, 1);
+  StopEffectSound(EffectSoundId::Stress);
+  StartEffectSound(EffectSoundId::Screech1, 0);
+  FakeSoundFinish("Wind 4-9.wav");
+  FakeSoundFinish("Screech1.wav");
+
+  FakeSoundClearLog();
+  StartEffectSound(EffectSoundId::WindLow, 1);
+  EXPECT_EQ(Count("play Wind 4-9.wav 1"), 0);
+  UpdateEffectSounds();
+  EXPECT_EQ(Count("play Wind 4-9.wav 1"), 1);
+  EXPECT_EQ(Clip("Wind 4-9.wav").playing, 1);
+  EXPECT_EQ(Clip("Wind 4-9.wav").looping, 1);
+  // A stopped loop and a finished one-shot stay quiet.
+  EXPECT_EQ(Clip("Stress.wav").playing, 0);
+  EXPECT_EQ(Clip("Screech1.wav").playing, 0);
+  // Playing on is not played again.
+  UpdateEffectSounds();
+  EXPECT_EQ(Count("play Wind 4-9.wav 1"), 1);
+
+  // Silenced by the switch, a loop waits for the switch.
+  ToggleSound(&s);
+  ASSERT_EQ(s.SoundOn, 0);
+  FakeSoundClearLog();
+  UpdateEffectSounds();
+  EXPECT_EQ(Count("play Wind 4-9.wav 1"), 0);
+  EXPECT_EQ(Clip("Wind 4-9.wav").playing, 0);
+}
+
 TEST(EffectSoundSet, OneShotPlaysAtEveryStartAndIsNotStopped) {
   SoundSession session;
   UpdateEffectSounds();
