@@ -171,7 +171,10 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
 
   HostView host;
   if (!HostRead(view, &host, sizeof host)) return 0;
-  const int changed = checkHost && HostChangedView(e->viewCopy, host);
+  // A copy of another kind of view is never written over this one, not even
+  // while a Pilot command or mouse look leaves the host unchecked: the host
+  // switched views, and the cockpit would become the spot view for good.
+  const int changed = (checkHost && HostChangedView(e->viewCopy, host)) || e->viewCopy.viewType != host.viewType;
 
   const double step = 2.0 * d;
   ApproachVector(e->cockpit.eye, e->cockpit.eyeTarget, e->cockpit.eyeRate, step);

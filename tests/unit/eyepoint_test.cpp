@@ -353,6 +353,39 @@ TEST(UpdateEyepoint, PilotCommandsWalkTheEyeAndTurnTheHead) {
   }
 }
 
+TEST(UpdateEyepoint, AViewOfAnotherKindIsTakenOverEvenWhileTheHostIsNotChecked) {
+  // The engine's copy is of the spot view when the host shows the cockpit:
+  // written back, it would turn the cockpit into a spot view for good.
+  struct Case {
+    const char* what;
+    int moveForward;
+    int checkHost;
+  };
+  const Case cases[] = {
+      {"a Pilot command held", 1, 1},
+      {"an update right after mouse look", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeCockpit f(4);
+    f.e->frameDt = 0.02;
+    ASSERT_EQ(1, UpdateEyepoint(f.e, 1));
+    ASSERT_EQ(4, f.e->viewCopy.viewType);
+
+    HostView cockpit = f.Get();
+    cockpit.viewType = 2;
+    cockpit.cockpitZoom = 128;
+    cockpit.eyeAdjust[2] = 256;
+    f.Put(cockpit);
+    f.e->move.moveForward = c.moveForward;
+    ASSERT_EQ(1, UpdateEyepoint(f.e, c.checkHost));
+    EXPECT_EQ(2, f.Get().viewType);
+    EXPECT_EQ(2, f.e->viewCopy.viewType);
+    EXPECT_EQ(2.0, f.e->cockpit.zoom);
+    EXPECT_EQ(128, f.Get().cockpitZoom);
+  }
+}
+
 TEST(UpdateEyepoint, HeadTurnsUnfoldedUntilATransitionFoldsIt) {
   FakeCockpit f(2);
   f.e->frameDt = 0.02;
