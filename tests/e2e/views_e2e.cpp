@@ -75,3 +75,27 @@ TEST(Views, SpotViewIsMirroredAndUnknownLayoutsAreLeftAlone) {
   EXPECT_EQ(views[14], "view frame=15 none");
   EXPECT_EQ(run.Count("crash"), 0);
 }
+
+TEST(Views, TheCockpitShownWhileAPilotKeyIsHeldStaysTheCockpit) {
+  StandinRun run = RunStandin(std::string(kCalmStart) +
+                                  "view show spot\n"
+                                  "frames 5 dt 0.1\n"
+                                  "key down W\n"
+                                  "frames 2 dt 0.1\n"
+                                  "view show cockpit\n"
+                                  "frames 3 dt 0.1\n"
+                                  "key up W\n"
+                                  "frames 2 dt 0.1\n"
+                                  "unload\n",
+                              {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nPilotForward=W,DOUBLE\r\n\r\n"}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> views = run.With("view frame=");
+  ASSERT_EQ(views.size(), 24u) << run.Dump();
+  for (size_t i = 19; i < views.size(); ++i) {
+    EXPECT_EQ(Field(views[i], "name"), "cockpit") << views[i];
+    EXPECT_EQ(Field(views[i], "type"), "2") << views[i];
+  }
+  // Walked forward from the cockpit's own eye while the key was held.
+  const std::string eye = Field(views.back(), "eye");
+  EXPECT_EQ(eye.substr(0, eye.rfind(',')), "-0.5000,1.0000") << views.back();
+}
