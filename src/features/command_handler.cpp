@@ -15,6 +15,9 @@
 
 namespace {
 
+// A copy of the module's context, kept because the input processing calls
+// the handler back through a plain function pointer that carries none, and
+// the input layer cannot reach the module state above it.
 FeatureContext g_context;
 
 typedef int (*FeatureCommandAction)(const FeatureContext& c, const char* text);
