@@ -40,9 +40,6 @@ const double kStartAhead = 10.0;       // m ahead of it
 const double kProbeHeight = 100000.0;  // m above sea level
 const double kSubRecordUnit = 1073741824.0;
 
-// Rows 0..2, columns 0..2 of a 4 x 4 matrix.
-const int kRotationIndex[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
-
 void WriteView(HostAddress view, uint32_t offset, const void* in, uint32_t size) { HostWrite(view + offset, in, size); }
 
 void StartWalk(ViewEngine* e, HostAddress view) {
@@ -187,7 +184,7 @@ void StepWalk(ViewEngine* e, HostAddress view) {
   const int32_t noStep = 0;
   WriteView(view, offsetof(HostView, directionStep), &noStep, 4);
   for (int i = 0; i < 9; ++i) {
-    const uint32_t index = static_cast<uint32_t>(kRotationIndex[i]);
+    const uint32_t index = static_cast<uint32_t>(kHostRotationCells[i]);
     WriteView(view, offsetof(HostView, rotation) + 4 * index, &r.m[index], 4);
   }
   const int16_t spotZoom = SaturatingTruncate16(w.walkerZoom / 64.0);
