@@ -48,8 +48,7 @@ void StartWalk(ViewEngine* e, HostAddress view) {
   HostVar vars[4] = {{71, {}, 0.0, {}}, {72, {}, 0.0, {}}, {86, {}, 0.0, {}}, {2, {}, 0.0, {}}};
   for (HostVar& v : vars) RefreshHostVarRecord(&v);
   // Variable 71 is on the scale of the view's positions.
-  const Vec3 aircraft = {vars[0].value / kViewLatitudeUnitsPerDegree,
-                         vars[1].value / kHostLongitudeUnitsPer24Bits / kHostLongitudeUnitsPer24Bits * 360.0, 0.0};
+  const Vec3 aircraft = {vars[0].value / kViewLatitudeUnitsPerDegree, HostLongitudeDegrees(vars[1].value), 0.0};
   const double heading = vars[2].value;
 
   Vec3 offset = {-kStartLeft, 0.0, kStartAhead};

@@ -2,6 +2,7 @@
 
 #include "host/import_table.h"
 #include "host/platform.h"
+#include "math/units.h"
 
 // Identifiers in slot order; the frame update refreshes all but the last.
 static HostVar g_hostVars[kHostVarCount] = {
@@ -44,4 +45,8 @@ void ResetHostVars() {
     v = HostVar();
     v.id = id;
   }
+}
+
+double HostLongitudeDegrees(double value) {
+  return value / kHostLongitudeUnitsPer24Bits / kHostLongitudeUnitsPer24Bits * 360.0;
 }
