@@ -154,7 +154,7 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
 
   for (HostVarSlot slot : kEyepointVars) RefreshHostVar(slot);
   const double h = HostVarValue(kVarAltitude) * kFeetPerMetre -
-                   (HostVarValue(kVarGroundElevation) / 256.0) * kFeetPerMetre;
+                   (HostVarValue(kVarGroundElevation) / kHostElevationScale) * kFeetPerMetre;
 
   e->effects.forwardSpeedNow = HostVarValue(kVarBodyVelocityZ) * kMetresPerFoot;
   if (HostVarValue(kVarOverspeed) == 0.0) {
