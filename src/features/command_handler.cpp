@@ -70,7 +70,7 @@ int MouseInSpot(const FeatureContext& c, const char*) {
 
 // The dialogs run modal; the binding is not held active afterwards.
 int Setup(const FeatureContext& c, const char*) {
-  PlatformShowSetupDialog(c.mainWindow ? *c.mainWindow : 0);
+  PlatformShowSetupDialog(KnownWindow(c.mainWindow));
   return 0;
 }
 int LoadPreset(const FeatureContext& c, const char*) {

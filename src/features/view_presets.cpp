@@ -97,7 +97,7 @@ LineResult ReadPresetLine(const char* line) {
 }
 
 int ChoosePresetFile(const FeatureContext& c, int save, char* path, int pathSize) {
-  const WindowHandle owner = c.mainWindow ? *c.mainWindow : 0;
+  const WindowHandle owner = KnownWindow(c.mainWindow);
   path[0] = 0;
   if (!PlatformPresetFileDialog(owner, save, PresetDir(c), path, pathSize)) return 0;
   path[pathSize - 1] = 0;

@@ -9,6 +9,8 @@ struct HostVar;
 
 // Window handles travel through portable code as plain integers.
 typedef uintptr_t WindowHandle;
+// The window a record points at, or 0 while it points at none.
+inline WindowHandle KnownWindow(const WindowHandle* window) { return window ? *window : 0; }
 
 // Milliseconds of the multimedia timer (wraps after 49.7 days).
 uint32_t PlatformTimeMs();

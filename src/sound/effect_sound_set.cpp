@@ -70,7 +70,7 @@ int DeviceRetryDue() {
 void CreateSet() {
   g_set.triedDevice = 1;
   g_set.lastDeviceTryMs = PlatformTimeMs();
-  WindowHandle window = g_set.context.mainWindow ? *g_set.context.mainWindow : 0;
+  WindowHandle window = KnownWindow(g_set.context.mainWindow);
   SoundHandle device = 0;
   if (SoundOpenDevice(window, kSoundPriorityLevel, kChannels, kSamplesPerSecond, kBitsPerSample, &device) < 0 ||
       device == 0)
