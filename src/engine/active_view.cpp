@@ -41,7 +41,9 @@ HostAddress FindActiveView(const ViewEngine* engine) {
     // Callers copy the whole record, so all of it must be readable.
     if (view == 0 || !HostIsReadable(view, sizeof(HostView))) continue;
     int32_t type = HostReadI32(view + offsetof(HostView, viewType));
-    if (type == 1 || type == 2 || type == 3 || type == 4 || type == kWalkerViewType) return view;
+    if (type == kViewTypePanel || type == kViewTypeCockpit || type == kViewTypeTower || type == kViewTypeSpot ||
+        type == kWalkerViewType)
+      return view;
   }
   return 0;
 }

@@ -149,7 +149,7 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   int32_t type = 0;
   HostRead(view + offsetof(HostView, viewType), &type, sizeof type);
   e->viewType = type;
-  if (type == 1 || type == kViewTypeCockpit) e->inCockpit = 1;
+  if (type == kViewTypePanel || type == kViewTypeCockpit) e->inCockpit = 1;
   if (type != kViewTypeCockpit && type != kViewTypeSpot) return 0;
 
   for (HostVarSlot slot : kEyepointVars) RefreshHostVar(slot);
