@@ -36,7 +36,7 @@
 #include "features/traffic_track.h"
 #include "host/aircraft_state.h"
 #include "host/host_vars.h"
-#include "host/platform.h"
+#include "host/platform_clock.h"
 #include "input/joysticks.h"
 #include "settings/settings.h"
 

@@ -9,7 +9,7 @@
 #include "host/host_layout.h"
 #include "host/host_memory.h"
 #include "host/host_records.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
 
 // No host layout has anywhere near this many view windows.
 static const int32_t kMaxViewWindows = 256;

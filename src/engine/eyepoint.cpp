@@ -12,7 +12,7 @@
 #include "host/host_layout.h"
 #include "host/host_records.h"
 #include "host/host_vars.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
 #include "math/saturate.h"
 #include "math/units.h"
 #include "math/vec3.h"

@@ -7,7 +7,7 @@
 #include "host/ascii_text.h"
 #include "host/host_layout.h"
 #include "host/host_memory.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
 
 // A corrupt or cyclic module list must not hang the frame.
 static const int kMaxModuleEntries = 1024;

@@ -7,7 +7,7 @@
 
 #include "host/host_layout.h"
 #include "host/host_memory.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
 
 // Far more block entries than any object carries.
 static const int32_t kMaxBlockEntries = 1024;

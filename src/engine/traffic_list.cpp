@@ -8,7 +8,7 @@
 #include "host/host_layout.h"
 #include "host/host_memory.h"
 #include "host/host_records.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
 #include "math/units.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include "features/scenery_padlock.h"
 #include "features/traffic_track.h"
 #include "features/view_presets.h"
-#include "host/platform.h"
+#include "host/platform_dialogs.h"
+#include "host/platform_window.h"
 #include "settings/settings.h"
 
 namespace {

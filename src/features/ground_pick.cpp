@@ -5,7 +5,7 @@
 #include "engine/view_engine.h"
 #include "features/aircraft_position.h"
 #include "features/feature_context.h"
-#include "host/platform.h"
+#include "host/platform_window.h"
 #include "math/geodesy.h"
 #include "math/units.h"
 #include "math/vec3.h"

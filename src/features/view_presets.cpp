@@ -8,7 +8,8 @@
 #include "engine/eyepoint.h"
 #include "engine/view_engine.h"
 #include "features/feature_context.h"
-#include "host/platform.h"
+#include "host/platform_dialogs.h"
+#include "host/platform_window.h"
 #include "math/saturate.h"
 #include "settings/settings.h"
 

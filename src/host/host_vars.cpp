@@ -1,7 +1,8 @@
 #include "host/host_vars.h"
 
+#include "host/host_memory.h"
 #include "host/import_table.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
 #include "math/units.h"
 
 // Identifiers in slot order; the frame update refreshes all but the last.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/platform.h"
+#include "host/platform_registry.h"
 #include "math/saturate.h"
 
 const char kSettingsKeyPath[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Sightvantage";

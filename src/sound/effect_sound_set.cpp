@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/host_paths.h"
+#include "host/platform_clock.h"
 #include "settings/settings.h"
 
 namespace {
