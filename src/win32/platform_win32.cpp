@@ -46,4 +46,3 @@ HostAddress HostModuleExport(const char* moduleName, const char* exportName) {
   if (!module) return 0;
   return reinterpret_cast<HostAddress>(GetProcAddress(module, exportName));
 }
-
