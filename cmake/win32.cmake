@@ -1,5 +1,9 @@
 # Win32 build: the module DLL, the simulator stand-in and the Wine-run tests.
 
+# The headers offer nothing newer than Windows XP, the oldest system the
+# simulator runs on.
+add_compile_definitions(_WIN32_WINNT=0x0501 WINVER=0x0501)
+
 # A user's machine has only Windows system DLLs: link the runtime statically.
 set(SV_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 set(SV_WINE_STATE ${CMAKE_BINARY_DIR}/wine)
@@ -25,6 +29,14 @@ add_library(Sightvantage2004 SHARED
   $<TARGET_OBJECTS:sv_portable> $<TARGET_OBJECTS:sv_win32> $<TARGET_OBJECTS:sv_resources>)
 set_target_properties(Sightvantage2004 PROPERTIES PREFIX "" OUTPUT_NAME Sightvantage2004)
 target_link_libraries(Sightvantage2004 PRIVATE sv_project ${SV_STATIC_RUNTIME} ${SV_WIN32_LIBS})
+# Shipped stripped; no test needs its symbols.
+target_link_options(Sightvantage2004 PRIVATE -s)
+# An import outside the allow-list fails the build and is named.
+set(SV_ALLOWED_IMPORTS ${CMAKE_SOURCE_DIR}/package/allowed-imports.txt)
+add_custom_command(TARGET Sightvantage2004 POST_BUILD
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-dll.sh $<TARGET_FILE:Sightvantage2004> ${SV_ALLOWED_IMPORTS}
+  VERBATIM)
+include(cmake/measuring_module.cmake)
 
 # GoogleTest, built from Debian's source package with the cross compiler.
 set(SV_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources to build with the cross compiler")
@@ -33,6 +45,8 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 add_subdirectory(${SV_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# The win32 thread variant has no std::mutex, which GoogleTest's headers name.
+target_compile_options(gtest PUBLIC -include ${CMAKE_SOURCE_DIR}/tests/support/gtest_win32_mutex.h)
 add_library(sv_wine_test_main OBJECT tests/support/wine_test_main.cpp)
 target_link_libraries(sv_wine_test_main PRIVATE gtest)
 
@@ -86,9 +100,25 @@ if(SV_SHARED_STATE_TESTS)
   set_tests_properties(${SV_SHARED_STATE_TESTS} PROPERTIES RESOURCE_LOCK sightvantage_registry)
 endif()
 
+# The dialog pictures of the manual are taken from the screen: no other
+# window of a parallel test may stand over them.
+get_directory_property(SV_PICTURE_TESTS TESTS)
+list(FILTER SV_PICTURE_TESTS INCLUDE REGEX "^win32\\.(SetupDialogTest\\.LooksAsItsResourceSays|AboutDialog\\.|KeysDialogTest\\.(ListsTheFileBindingsAndOnlyCloseEndsIt|TheCommandListHoldsEveryCommandSorted|AddingACommandTwiceGivesTwoBindings))")
+if(SV_PICTURE_TESTS)
+  set_tests_properties(${SV_PICTURE_TESTS} PROPERTIES RUN_SERIAL TRUE)
+endif()
+
 # The exports and imports of the real file.
 add_test(NAME dll.ExportsAndImports
-         COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-dll.sh $<TARGET_FILE:Sightvantage2004>)
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-dll.sh $<TARGET_FILE:Sightvantage2004> ${SV_ALLOWED_IMPORTS})
+# The check names an import that the list lacks (here one the module surely has).
+add_test(NAME dll.ImportOutsideTheListIsNamed
+         COMMAND bash -c "grep -v '^USER32.DLL MessageBoxA$' \"$1\" >\"$3\" && ! out=$(\"$0\" \"$2\" \"$3\") && echo \"$out\" | grep -qx '  USER32.DLL MessageBoxA'"
+                 ${CMAKE_SOURCE_DIR}/scripts/check-dll.sh ${SV_ALLOWED_IMPORTS} $<TARGET_FILE:Sightvantage2004>
+                 ${CMAKE_BINARY_DIR}/allowed-imports-without-one.txt)
+# Nothing but the fixed section may reach the stand-in's page 0x47D000.
+add_test(NAME standin.FixedPageHoldsOnlyTheFixedSection
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-standin-image.sh $<TARGET_FILE:standin>)
 
 # The simulator stand-in and the end-to-end tests that run the real DLL in it.
 if(EXISTS ${CMAKE_SOURCE_DIR}/standin/CMakeLists.txt)
@@ -97,3 +127,4 @@ endif()
 
 # The module's own effect sounds.
 include(cmake/effect_sounds.cmake)
+include(cmake/demo_tools.cmake)

@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# The module exports exactly ImportTable and Linkage and imports only Windows system DLLs.
+# The module exports exactly ImportTable and Linkage and imports only the
+# functions of Windows' own DLLs listed in the allow-list (each of them is
+# in Windows XP):  check-dll.sh MODULE.dll ALLOW-LIST
 set -u
+export LC_ALL=C
 dll=$1
+allow=${2:-$(cd "$(dirname "$0")/.." && pwd)/package/allowed-imports.txt}
 dump=$(i686-w64-mingw32-objdump -p "$dll") || exit 1
 exports=$(echo "$dump" | sed -n '/Ordinal\/Name Pointer\] Table/,/^$/p' | grep -E '^\s*\[ *[0-9]+\]' | grep -oE '\] +[A-Za-z_@0-9]+' | awk '{print $2}' | sort | tr '\n' ' ')
 if [ "$exports" != "ImportTable Linkage " ]; then
   echo "unexpected exports: $exports"; exit 1
 fi
-allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|WINMM|COMCTL32|COMDLG32|DSOUND|DINPUT8|MSVCRT|OLE32)\.dll$'
-bad=0
-for dll_name in $(echo "$dump" | awk '/DLL Name:/{print $3}'); do
-  if ! echo "$dll_name" | tr '[:lower:]' '[:upper:]' | sed 's/\.DLL$/.dll/' | grep -qE "$allowed"; then
-    echo "imports a non-system DLL: $dll_name"; bad=1
-  fi
-done
-[ $bad -eq 0 ] || exit 1
-echo "exports: $exports; imports: $(echo "$dump" | awk '/DLL Name:/{printf "%s ", $3}')"
+[ -f "$allow" ] || { echo "no allow-list $allow"; exit 1; }
+# "DLL function" per import, the DLL's name in upper case; an import by
+# ordinal has no name and is never allowed.
+imports=$(echo "$dump" | awk '
+  /DLL Name:/ { dll = toupper($3); next }
+  dll != "" && /^\t[0-9a-f]+\t/ { if (NF >= 3) print dll, $3; else print dll, "ordinal-" $2 }
+  /^ *$/ { }' | sort -u)
+[ -n "$imports" ] || { echo "no imports found in $dll"; exit 1; }
+allowed=$(grep -vE '^\s*(#|$)' "$allow" | sort -u)
+bad=$(comm -23 <(echo "$imports") <(echo "$allowed"))
+if [ -n "$bad" ]; then
+  echo "$dll imports functions outside $allow:"
+  echo "$bad" | sed 's/^/  /'
+  exit 1
+fi
+echo "exports: $exports; $(echo "$imports" | wc -l) imports, all allowed: $(echo "$imports" | awk '{print $1}' | uniq | tr '\n' ' ')"

@@ -10,7 +10,7 @@ seconds=${1:-30}
 shift || true
 build="$root/build/fuzz"
 cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j 8 >/dev/null
+cmake --build "$build" -j 8 >"$build/build.log" 2>&1 || { tail -n 40 "$build/build.log"; exit 1; }
 for source in "$root"/tests/fuzz/*.cpp; do
   target=$(basename "$source" .cpp)
   corpus="$build/corpus/$target"

@@ -4,11 +4,14 @@
 set -euo pipefail
 
 need=(cmake ninja-build g++ googletest libgtest-dev libbenchmark-dev
-      g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
+      g++-mingw-w64-i686-win32 mingw-w64-i686-dev binutils-mingw-w64-i686
       wine wine32:i386 libasound2:i386 xvfb xauth procps
-      clang libclang-rt-14-dev)
+      clang libclang-rt-14-dev
+      nsis pandoc zip unzip)
 
 missing=()
+# The demo report: its reader, plots, videos and the check of its page.
+need+=(python3 gnuplot-nox ffmpeg libcairo2-dev pkg-config chromium)
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done

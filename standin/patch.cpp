@@ -92,6 +92,10 @@ int PatchImport(HMODULE module, const char* dll, const char* function, void* rep
 
 }  // namespace
 
+int RedirectImport(HMODULE module, const char* dll, const char* function, void* replacement) {
+  return PatchImport(module, dll, function, replacement);
+}
+
 void PatchModuleImports(HMODULE module) {
   struct Patch {
     const char* dll;

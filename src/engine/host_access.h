@@ -1,6 +1,8 @@
 // The module's binding to the simulator's internal memory: the host's module
 // list, its active view and the surface blocks of its scenery objects.
 #pragma once
+#include <cstdint>
+
 #include "host/host_types.h"
 
 struct ViewEngine;
@@ -14,3 +16,7 @@ int FindGlobalModule(ViewEngine* engine);
 HostAddress FindActiveView(const ViewEngine* engine);
 // Host address of the "BLCK" block of one scenery object, or 0.
 HostAddress FindSurfaceBlock(HostAddress object);
+// The same from a block directory at directory whose first size bytes have
+// been read into bytes; entries past them are read one by one, and probed
+// first when they lie beyond the probed first bytes of the directory.
+HostAddress FindBlockInDirectory(HostAddress directory, const uint8_t* bytes, uint32_t size, uint32_t probed);

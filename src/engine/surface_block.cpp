@@ -12,22 +12,33 @@
 // Far more block entries than any object carries.
 static const int32_t kMaxBlockEntries = 1024;
 
+HostAddress FindBlockInDirectory(HostAddress directory, const uint8_t* bytes, uint32_t size, uint32_t probed) {
+  if (size < 8 || std::memcmp(bytes, "PNTR", 4) != 0) return 0;
+  int32_t n;
+  std::memcpy(&n, bytes + 4, 4);
+  if (n > kMaxBlockEntries) n = kMaxBlockEntries;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t at = 8 + kBlockEntrySize * static_cast<uint32_t>(i);
+    const HostAddress entry = directory + at;
+    uint8_t e[kBlockEntrySize];
+    if (at + kBlockEntrySize <= size) {
+      std::memcpy(e, bytes + at, kBlockEntrySize);
+    } else {
+      // Entries past the probed data are probed one by one.
+      if (at + kBlockEntrySize > probed && !HostIsReadable(entry, kBlockEntrySize)) break;
+      HostRead(entry, e, kBlockEntrySize);
+    }
+    uint32_t offset;
+    std::memcpy(&offset, e + 4, 4);
+    if (offset != 0 && std::memcmp(e, "BLCK", 4) == 0) return entry + offset;
+  }
+  return 0;
+}
+
 HostAddress FindSurfaceBlock(HostAddress object) {
   HostAddress data = HostProbedU32(object + kSceneryObjectData);
   if (data == 0 || !HostIsReadable(data, kSceneryDataProbe)) return 0;
-  HostAddress directory = data + kBlockDirectory;
-  char tag[4];
-  HostRead(directory, tag, 4);
-  if (std::memcmp(tag, "PNTR", 4) != 0) return 0;
-  int32_t n = HostReadI32(directory + 4);
-  if (n > kMaxBlockEntries) n = kMaxBlockEntries;
-  for (int32_t i = 0; i < n; ++i) {
-    HostAddress entry = directory + 8 + kBlockEntrySize * static_cast<uint32_t>(i);
-    // Entries past the probed data are probed one by one.
-    if (!HostIsReadable(entry, kBlockEntrySize)) break;
-    HostRead(entry, tag, 4);
-    uint32_t offset = HostReadU32(entry + 4);
-    if (offset != 0 && std::memcmp(tag, "BLCK", 4) == 0) return entry + offset;
-  }
-  return 0;
+  uint8_t bytes[kBlockDirectoryProbed];
+  HostRead(data + kBlockDirectory, bytes, sizeof bytes);
+  return FindBlockInDirectory(data + kBlockDirectory, bytes, sizeof bytes, kBlockDirectoryProbed);
 }

@@ -3,6 +3,10 @@
 // object's data and probed, nesting and work are bounded, so a malformed or
 // cyclic sequence ends instead of reading astray or running forever.
 //
+// Each object costs one probe at most (readability is judged by whole pages
+// and remembered across objects) and a few small reads: its data pointer,
+// the head of its block directory and its code in windows of 64 bytes.
+//
 // Most objects of the list stand far from the walker. Their reference point
 // is only turned into a local offset when a bounding sphere cannot be
 // rejected by a cheap lower bound of its horizontal distance: for the
@@ -55,11 +59,12 @@ struct TraceContext {
   uint64_t lo, hi;            // the window reads must stay in
   ReadableRange readable;     // last range probed readable
   uint64_t chunkLo, chunkHi;  // what chunk holds
-  uint8_t chunk[256];
+  uint8_t chunk[64];          // a far object needs one or two of these
   int32_t work;               // what this object may still do
   int32_t* searchWork;        // what the search may still do
   int vertical;               // the probe is the walker's vertical ray
   double probeCosLatitude;    // cos of the probe's latitude
+  Vec3 probeSphere;           // the probe's position on the sphere, for the conversions
 };
 
 // Makes sure [address, end) is readable, probing as little as it can.
@@ -138,31 +143,63 @@ int32_t I32At(const uint8_t* bytes, uint32_t offset) {
   return v;
 }
 
-// An offset in the probe's frame, either known or still to be computed from
-// a reference point (latitude, longitude, altitude) plus a local addition.
-struct LazyOffset {
-  Vec3 value;
-  int pending;
+// A reference point of the code (latitude, longitude, altitude) and, once
+// computed, its position in the probe's frame.
+struct ReferencePoint {
   Vec3 geo;
-  Vec3 add;
-  double horizontalFloor2;  // lower bound of the reference's squared horizontal distance; 0: none known
+  double horizontalFloor2;  // lower bound of its squared horizontal distance; 0: none known
+  int converted;
+  Vec3 local;
 };
 
-LazyOffset KnownOffset(const Vec3& v) {
-  LazyOffset o = {};
-  o.value = v;
-  return o;
+// The reference offset and the current offset of one sequence. Either may
+// still wait for the conversion of a reference point: the current one then
+// is that point plus an addition. The current offset may lag one reference
+// behind (a block skipped before the next reference), hence two points.
+struct SequenceOffsets {
+  ReferencePoint points[2];
+  int reference;  // index of the reference's pending point, -1: referenceValue holds it
+  Vec3 referenceValue;
+  int current;  // index of the current offset's pending point, -1: currentValue holds it
+  Vec3 currentAdd;
+  Vec3 currentValue;
+};
+
+void BeginOffsets(SequenceOffsets& o, const Vec3& inherited) {
+  o.reference = -1;
+  o.referenceValue = inherited;
+  o.current = -1;
+  o.currentValue = inherited;
 }
 
-const Vec3& Resolve(LazyOffset& o, const SurfaceProbe& probe) {
-  if (o.pending) {
-    const Vec3 b = {probe.position.x, probe.position.y, kEarthRadius + probe.position.z};
-    const Vec3 a = {o.geo.x, o.geo.y, o.geo.z + kEarthRadius};
-    const Vec3 r = GeoToLocalDegrees(a, b);
-    o.value = {r.x + o.add.x, r.y + o.add.y, r.z + o.add.z};
-    o.pending = 0;
+const Vec3& Converted(ReferencePoint& p, const TraceContext& c) {
+  if (!p.converted) {
+    const Vec3 a = {p.geo.x, p.geo.y, p.geo.z + kEarthRadius};
+    p.local = GeoToLocalDegrees(a, c.probeSphere);
+    p.converted = 1;
   }
-  return o.value;
+  return p.local;
+}
+
+// The conversion plus zero, as a reference without addition always was
+// computed (a -0 becomes +0).
+const Vec3& ReferenceOffset(SequenceOffsets& o, const TraceContext& c) {
+  if (o.reference >= 0) {
+    const Vec3& r = Converted(o.points[o.reference], c);
+    const double zero = 0.0;
+    o.referenceValue = {r.x + zero, r.y + zero, r.z + zero};
+    o.reference = -1;
+  }
+  return o.referenceValue;
+}
+
+const Vec3& CurrentOffset(SequenceOffsets& o, const TraceContext& c) {
+  if (o.current >= 0) {
+    const Vec3& r = Converted(o.points[o.current], c);
+    o.currentValue = {r.x + o.currentAdd.x, r.y + o.currentAdd.y, r.z + o.currentAdd.z};
+    o.current = -1;
+  }
+  return o.currentValue;
 }
 
 // A lower bound of the squared horizontal distance, in the probe's frame, of
@@ -192,8 +229,8 @@ double HorizontalFloor2(const TraceContext& c, double latitude, double longitude
 // 1 when the sphere (centre relative to base, radius) cannot be met by the
 // vertical probe: the base's horizontal distance exceeds the centre's
 // (bounded by |x| + |z|) plus the enlarged radius and a margin.
-int SphereOutOfReach(const LazyOffset& base, const Vec3& centre, double radius) {
-  if (!base.pending || !(base.horizontalFloor2 > 0.0)) return 0;
+int SphereOutOfReach(const ReferencePoint& base, const Vec3& centre, double radius) {
+  if (!(base.horizontalFloor2 > 0.0)) return 0;
   const double reach = std::fabs(centre.x) + std::fabs(centre.z) + kSqrt2 * std::fabs(radius) + kRejectMargin;
   return reach * reach < base.horizontalFloor2;
 }
@@ -216,8 +253,8 @@ void TestTriangles(TraceContext& c, uint64_t first, int32_t n, const Vec3& offse
 
 void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
   if (depth > kMaxNesting) return;
-  LazyOffset reference = KnownOffset(inherited);
-  LazyOffset current = reference;
+  SequenceOffsets o;
+  BeginOffsets(o, inherited);
   for (;;) {
     if (!Spend(c, 1)) return;
     const uint8_t* r = CodeAt(c, pc, 2);
@@ -230,8 +267,8 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
         if ((r = CodeAt(c, pc, kSurfaceCallLength)) == nullptr) return;
         const int64_t target = at + I32At(r, 2);
         if (target < 0) return;
-        Resolve(current, *c.probe);
-        Trace(c, static_cast<uint64_t>(target), current.value, depth + 1);
+        const Vec3 offset = CurrentOffset(o, c);
+        Trace(c, static_cast<uint64_t>(target), offset, depth + 1);
         if (c.work == 0) return;
         pc += kSurfaceCallLength;
         break;
@@ -240,10 +277,13 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
         return;
       case kSurfaceOpReference: {
         if ((r = CodeAt(c, pc, kSurfaceReferenceRead)) == nullptr) return;
-        reference = LazyOffset();
-        reference.pending = 1;
-        reference.geo = {FloatAt(r, 2), FloatAt(r, 6), FloatAt(r, 10)};
-        if (c.vertical) reference.horizontalFloor2 = HorizontalFloor2(c, reference.geo.x, reference.geo.y, reference.geo.z);
+        // Never the point the current offset still waits for.
+        const int slot = o.current >= 0 ? 1 - o.current : 0;
+        ReferencePoint& p = o.points[slot];
+        p.geo = {FloatAt(r, 2), FloatAt(r, 6), FloatAt(r, 10)};
+        p.horizontalFloor2 = c.vertical ? HorizontalFloor2(c, p.geo.x, p.geo.y, p.geo.z) : 0.0;
+        p.converted = 0;
+        o.reference = slot;
         pc += kSurfaceReferenceLength;
         break;
       }
@@ -255,14 +295,15 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
         const double radius = FloatAt(r, kSphereRadius);
         const double r2 = 2.0 * radius * radius;
         int hit = 0;
-        if (reference.pending && SphereOutOfReach(reference, centre, radius)) {
+        if (o.reference >= 0 && SphereOutOfReach(o.points[o.reference], centre, radius)) {
           // The block is skipped; its offset is computed only if used later.
-          current = reference;
-          current.add = centre;
+          o.current = o.reference;
+          o.currentAdd = centre;
         } else {
-          const Vec3& base = Resolve(reference, *c.probe);
-          current = KnownOffset({base.x + centre.x, base.y + centre.y, base.z + centre.z});
-          hit = RaySphereHit(c.probe->rayOrigin, c.probe->rayDirection, current.value, r2, nullptr, nullptr);
+          const Vec3& base = ReferenceOffset(o, c);
+          o.current = -1;
+          o.currentValue = {base.x + centre.x, base.y + centre.y, base.z + centre.z};
+          hit = RaySphereHit(c.probe->rayOrigin, c.probe->rayDirection, o.currentValue, r2, nullptr, nullptr);
         }
         const int64_t next = hit ? at + headerLength : at + I32At(r, kSphereSkipOffset);
         // A block that leads back to its own record would never end.
@@ -277,7 +318,7 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
         // A count that is negative or runs past the window ends the sequence.
         if (n < 0 || first + static_cast<uint64_t>(n) * kSurfaceTriangleSize > c.hi) return;
         if (!Spend(c, n)) return;
-        TestTriangles(c, first, n, Resolve(current, *c.probe));
+        TestTriangles(c, first, n, CurrentOffset(o, c));
         pc = first + static_cast<uint64_t>(n) * kSurfaceTriangleSize;
         break;
       }
@@ -295,6 +336,7 @@ void BeginSearch(TraceContext& c, SurfaceProbe* probe, int32_t* searchWork) {
   c.vertical = probe->rayOrigin.x == 0.0 && probe->rayOrigin.z == 0.0 && probe->rayDirection.x == 0.0 &&
                probe->rayDirection.y == -1.0 && probe->rayDirection.z == 0.0;
   c.probeCosLatitude = std::cos(probe->position.x * kDegToRad);
+  c.probeSphere = {probe->position.x, probe->position.y, kEarthRadius + probe->position.z};
   if (!std::isfinite(c.probeCosLatitude)) c.vertical = 0;
 }
 
@@ -384,12 +426,19 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
   for (int32_t i = 0; i < kMaxObjects && i < HostReadI32(header + kObjectListCount) && searchWork > 0; ++i) {
     const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
     if (object + kSceneryObjectSize > 0x100000000ull) break;
-    const HostAddress at = static_cast<HostAddress>(object);
     if (!EnsureReadable(objects, object, object + kSceneryObjectSize)) continue;
-    const HostAddress block = FindSurfaceBlock(at);
+    const HostAddress data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
+    // The data's probe also covers the code that lies in the same pages,
+    // as the code of small objects does.
+    if (data == 0 || !EnsureReadable(c.readable, data, static_cast<uint64_t>(data) + kSceneryDataProbe)) continue;
+    // The tag, the count and the first entry: the memory of most objects is
+    // touched by the search only here and in its code, cache line by line.
+    uint8_t directory[kBlockDirectoryHead];
+    HostRead(data + kBlockDirectory, directory, sizeof directory);
+    const HostAddress block =
+        FindBlockInDirectory(data + kBlockDirectory, directory, sizeof directory, kBlockDirectoryProbed);
     if (block == 0) continue;
-    // The window of reads starts at the object's data (probed by FindSurfaceBlock).
-    const HostAddress data = HostReadU32(at + kSceneryObjectData);
+    // The window of reads starts at the object's data.
     BeginObject(c, data);
     Trace(c, block, origin, 0);
   }

@@ -9,7 +9,9 @@
 #include "host/host_memory.h"
 #include "host/host_records.h"
 #include "host/platform_host.h"
-#include "math/units.h"
+
+static_assert(kDataLongitude == kDataLatitude + 8 && kDataAltitude == kDataLongitude + 8,
+              "the position is read at once");
 
 namespace {
 // The container's interface as last connected.
@@ -60,15 +62,22 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
 
     TrafficItem* item = &items[filled];
     std::memset(item, 0, sizeof *item);
-    item->id = HostReadI32(object + kObjectIdentifier);
-    item->latitude = HostReadDouble(data + kDataLatitude);
-    item->longitude = HostReadDouble(data + kDataLongitude);
-    item->altitude = HostReadDouble(data + kDataAltitude);
-    item->value34 = HostReadDouble(data + kData3BA) * 60.0;
-    item->value3C = HostReadDouble(data + kData534) * kRadToDeg;
-    CopyHostText(data + kDataName, item->name, sizeof item->name);
-    item->excluded = 0;
+    // Latitude, longitude and altitude lie side by side: one read.
+    double position[3];
+    HostRead(data + kDataLatitude, position, sizeof position);
+    item->latitude = position[0];
+    item->longitude = position[1];
+    item->altitude = position[2];
+    item->object = object;
+    item->data = data;
     ++filled;
   }
   return filled;
+}
+
+void ReadTrafficIdentity(TrafficItem* item) {
+  // The object's first 8 bytes and the data's numeric fields were probed
+  // by the list read of this step.
+  item->id = HostReadI32(item->object + kObjectIdentifier);
+  CopyHostText(item->data + kDataName, item->name, sizeof item->name);
 }

@@ -6,5 +6,8 @@ struct TrafficItem;
 void ConnectTrafficList();
 // Forgets the traffic interface (the module's reset).
 void ResetTrafficList();
-// Fills at most capacity items; the first call only connects and gives 0.
+// Fills at most capacity items with what every step needs: position and
+// where the rest lies; the first call only connects and gives 0.
 int ReadTrafficList(TrafficItem* items, int capacity);
+// Reads the identifier and the name of an item filled in this step.
+void ReadTrafficIdentity(TrafficItem* item);

@@ -110,18 +110,21 @@ void RunTrafficTrackStep(const FeatureContext& c) {
   MeasureTraffic(g_traffic, n, *c.aircraft, s);
   SortTraffic(g_traffic, n, g_order);
 
-  const TrafficItem* tracked = &g_traffic[g_order[t.index].item];
+  TrafficItem* tracked = &g_traffic[g_order[t.index].item];
+  // The identifier and the name are read only here, where the lock needs them.
   if (s.TrafficLock != 0) {
     if (t.lockedName[0] == 0) {
+      ReadTrafficIdentity(tracked);
       std::memcpy(t.lockedName, tracked->name, sizeof t.lockedName);
       t.lockedName[sizeof t.lockedName - 1] = 0;
       t.lockedId = tracked->id;
     } else {
       // Followed by name, also after it has landed and become excluded;
       // among aircraft of that name the one held so far, else the nearest.
-      const TrafficItem* byName = nullptr;
+      TrafficItem* byName = nullptr;
       for (int i = 0; i < n; ++i) {
-        const TrafficItem* candidate = &g_traffic[g_order[i].item];
+        TrafficItem* candidate = &g_traffic[g_order[i].item];
+        ReadTrafficIdentity(candidate);
         if (std::strncmp(candidate->name, t.lockedName, sizeof t.lockedName) != 0) continue;
         if (byName == nullptr) byName = candidate;
         if (candidate->id == t.lockedId) {

@@ -60,6 +60,8 @@ const uint32_t kDataSkipWord = 0x40;
 const uint32_t kDataLatitude = 0x192;
 const uint32_t kDataLongitude = 0x19A;
 const uint32_t kDataAltitude = 0x1A2;
+// Two values the host fills and nothing of the module uses; the probe of the
+// numeric fields still reaches the second, so the same entries are skipped.
 const uint32_t kData3BA = 0x3BA;
 const uint32_t kData534 = 0x534;
 const uint32_t kDataName = 0x165F;
@@ -71,6 +73,10 @@ const uint32_t kSceneryObjectData = 0x60;
 const uint32_t kSceneryDataProbe = 200;
 const uint32_t kBlockDirectory = 0x7C;
 const uint32_t kBlockEntrySize = 8;
+// The directory's bytes inside the probed part of the data.
+const uint32_t kBlockDirectoryProbed = kSceneryDataProbe - kBlockDirectory;
+// Its tag, count and first entry.
+const uint32_t kBlockDirectoryHead = 16;
 
 // HostView positions: units per degree of latitude and of longitude.
 const double kViewLatitudeUnitsPerDegree = 111130.52399516014;

@@ -12,6 +12,7 @@
 #include "input/key_file.h"
 #include "settings/settings.h"
 #include "win32/message_hooks.h"
+#include "win32/module_log.h"
 #include "win32/module_entry.h"
 
 extern "C" {
@@ -64,21 +65,24 @@ static void StartModule(HINSTANCE instance) {
   m.hostMainWindow = reinterpret_cast<WindowHandle>(mainWindow);
   ShowStartupMessages(mainWindow != nullptr, 0);
 
-  ShowStartupMessages(1, InstallMessageHooks(GetCurrentThreadId()));
+  const int refusedHooks = InstallMessageHooks(GetCurrentThreadId());
+  ShowStartupMessages(1, refusedHooks);
 
   // A missing or unreadable key file leaves the table empty.
   LoadKeyAssignmentFile(m.hostRootDir, ModuleKeyBindings());
   m.engine.input.bindings = ModuleKeyBindings();
 
   OpenJoysticks();
+  LogModuleStart(mainWindow != nullptr, refusedHooks);
 }
 
 static void StopModule() {
   CloseJoysticks();
-  SaveSettings(&Module().settings, kSettingsKeyPath);
+  const int settingsWritten = SaveSettings(&Module().settings, kSettingsKeyPath);
   RemoveMessageHooks();
   // Replaces the file only once the whole new text is on disk.
-  SaveKeyAssignmentFile(Module().hostRootDir, ModuleKeyBindings());
+  const int keyFileWritten = SaveKeyAssignmentFile(Module().hostRootDir, ModuleKeyBindings());
+  LogModuleStop(settingsWritten, keyFileWritten);
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {

@@ -29,7 +29,7 @@ void BM_TrafficStep(benchmark::State& state) {
   }
   ImportTable[1] = 0;
 }
-BENCHMARK(BM_TrafficStep)->Arg(512)->Arg(128)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrafficStep)->Arg(0)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 // The same traffic, already read: measurement, sort and aim as the step does
 // them, without the fake host's reads.

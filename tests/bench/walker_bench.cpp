@@ -68,7 +68,7 @@ void BM_FindWalkerSurface(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_FindWalkerSurface)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FindWalkerSurface)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
 
 // One frame of walking forward, with objects around.
 void BM_WalkingFrame(benchmark::State& state) {
@@ -92,6 +92,6 @@ void BM_WalkingFrame(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(e->walker.walkerPosition);
 }
-BENCHMARK(BM_WalkingFrame)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WalkingFrame)->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -132,13 +132,14 @@ bool StandinRun::Has(const std::string& line) const {
 
 bool StandinRun::Ended() const { return !lines.empty() && lines.back() == "end"; }
 
-StandinRun RunStandin(const std::string& scenario, const std::vector<ExtraFile>& files, unsigned long timeoutMs) {
+StandinRun RunStandin(const std::string& scenario, const std::vector<ExtraFile>& files, unsigned long timeoutMs,
+                      const std::string& moduleBuild) {
   StandinRun run;
   std::string root = WinePath(SV_E2E_WORK) + "\\" + TestFolderName();
   run.root = root;
   RemoveTree(root);
   MakeDirs(root + "\\Modules");
-  std::string module = WinePath(SV_E2E_MODULE);
+  std::string module = WinePath(moduleBuild.empty() ? SV_E2E_MODULE : moduleBuild.c_str());
   if (!CopyFileA(module.c_str(), (root + "\\Modules\\Sightvantage2004.dll").c_str(), FALSE)) {
     ADD_FAILURE() << "cannot copy " << module;
     return run;

@@ -30,9 +30,11 @@ struct ExtraFile {
 
 // Makes a fresh root folder for the current test, copies the module into
 // <root>\Modules, writes the scenario and the extra files, runs
-// standin.exe and waits at most timeoutMs.
+// standin.exe and waits at most timeoutMs. module: another build of the
+// module to copy there under the module's name (a Unix path; empty: the
+// module of this build).
 StandinRun RunStandin(const std::string& scenario, const std::vector<ExtraFile>& files = {},
-                      unsigned long timeoutMs = 60000);
+                      unsigned long timeoutMs = 60000, const std::string& module = "");
 
 // The text of a scenario file of standin/scenarios.
 std::string ReadScenarioFile(const std::string& name);

@@ -91,7 +91,7 @@ void InstallFakeTraffic(int capacity) {
 }
 
 void FakeTrafficSet(int i, const GeoPoint& point, const char* name) {
-  HostAddress data = g_traffic.block + kStride * static_cast<uint32_t>(i) + kDataAt;
+  HostAddress data = FakeTrafficData(i);
   FakeHostPut<double>(data + 0x192, point.latitude);
   FakeHostPut<double>(data + 0x19A, point.longitude);
   FakeHostPut<double>(data + 0x1A2, point.altitude);
@@ -103,6 +103,9 @@ void FakeTrafficSet(int i, const GeoPoint& point, const char* name) {
 void FakeTrafficSetCount(int n) { g_traffic.count = n; }
 
 void FakeTrafficSetNull(int i, int null) { g_traffic.null[static_cast<size_t>(i)] = null; }
+
+HostAddress FakeTrafficObject(int i) { return g_traffic.block + kStride * static_cast<uint32_t>(i); }
+HostAddress FakeTrafficData(int i) { return FakeTrafficObject(i) + kDataAt; }
 
 void PutOwnAircraft(const GeoPoint& at, double heightAboveGround) {
   AircraftState& a = Module().aircraft;

@@ -24,6 +24,9 @@ void FakeTrafficSet(int i, const GeoPoint& point, const char* name);
 void FakeTrafficSetCount(int n);
 // The container answers null for aircraft i.
 void FakeTrafficSetNull(int i, int null);
+// Where aircraft i's container object and its aircraft data lie.
+HostAddress FakeTrafficObject(int i);
+HostAddress FakeTrafficData(int i);
 
 // Puts the module's aircraft at a point, heightAboveGround feet above the
 // ground (the ground altitude follows); attitude and velocity as they were.

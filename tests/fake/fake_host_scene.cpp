@@ -1,5 +1,7 @@
 #include "fake/fake_host_scene.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "core/module_state.h"
@@ -55,7 +57,10 @@ FakeViewScene::FakeViewScene(int32_t viewType) {
   e = &Module().engine;
 }
 
-FakeViewScene::~FakeViewScene() { ImportTable[1] = 0; }
+FakeViewScene::~FakeViewScene() {
+  EXPECT_EQ(0, FakeHostFailedReads()) << "host memory read without a probe";
+  ImportTable[1] = 0;
+}
 
 HostView FakeViewScene::Get() const { return FakeHostGet<HostView>(view); }
 void FakeViewScene::Put(const HostView& v) const { FakeHostPut<HostView>(view, v); }

@@ -14,14 +14,26 @@ struct Region {
   HostAddress base;
   std::vector<uint8_t> bytes;
   int readable;
+  int function;  // 1 + index of the body called at base, 0: none
+  int lookup;    // 1 + index of the lookup body called at base, 0: none
 };
+
+// Which region covers each 4 kB page of the address space: 0 none, 1 +
+// region index when only one region touches the page, kSharedPage when
+// several do (then they are searched in order). Leaves of 1024 pages are
+// made when a region first touches them.
+const uint32_t kPageShift = 12;
+const uint32_t kLeafPages = 1024;
+const int32_t kSharedPage = -1;
 
 struct FakeState {
   std::vector<Region> regions;
+  std::vector<std::vector<int32_t>> pages = std::vector<std::vector<int32_t>>((1u << (32 - kPageShift)) / kLeafPages);
   HostAddress nextBase = 0x10000000u;
-  std::map<HostAddress, FakeHostBody> functions;
-  std::map<HostAddress, std::function<void(HostVar*)>> lookups;
-  std::map<HostAddress, int> callCounts;
+  std::vector<FakeHostBody> functions;
+  std::vector<std::function<void(HostVar*)>> lookups;
+  std::vector<int> functionCalls, lookupCalls;
+  std::map<HostAddress, int> callCounts;  // calls of addresses that are no function
   std::map<std::string, HostAddress> exports;
   uint32_t timeMs = 0;
   int shift = 0, control = 0, alt = 0;
@@ -36,19 +48,65 @@ struct FakeState {
   std::vector<std::string> dialogLog;
   std::string presetFileAnswer;
   int failedReads = 0;  // HostRead of memory that is not there or not readable
+  uint32_t lastPage = 0xFFFFFFFFu;  // the page last looked up that one region covers alone
+  int32_t lastEntry = 0;
+  uint64_t watchLo = 0, watchHi = 0;
+  int watchedReads = 0;
 };
 
-FakeState& State() {
-  static FakeState state;
-  return state;
+// At namespace scope rather than a function's static: every memory access
+// of the module goes through it, and a guarded static costs a check each time.
+FakeState g_state;
+inline FakeState& State() { return g_state; }
+
+int Contains(const Region& r, HostAddress address, uint32_t size) {
+  const uint64_t end = static_cast<uint64_t>(r.base) + r.bytes.size();
+  return address >= r.base && static_cast<uint64_t>(address) + size <= end;
 }
 
-Region* RegionAt(HostAddress address, uint32_t size) {
-  for (Region& r : State().regions) {
-    uint64_t end = static_cast<uint64_t>(r.base) + r.bytes.size();
-    if (address >= r.base && static_cast<uint64_t>(address) + size <= end) return &r;
-  }
+Region* SearchRegions(HostAddress address, uint32_t size) {
+  for (Region& r : State().regions)
+    if (Contains(r, address, size)) return &r;
   return nullptr;
+}
+
+// Constant time: only the regions touching the address's page can hold it.
+Region* RegionAt(HostAddress address, uint32_t size) {
+  FakeState& s = State();
+  // An empty read at a region's very end may lie on a page it does not touch.
+  if (size == 0) return SearchRegions(address, size);
+  const uint32_t page = address >> kPageShift;
+  int32_t entry = s.lastEntry;
+  if (page != s.lastPage) {
+    const std::vector<int32_t>& leaf = s.pages[page / kLeafPages];
+    entry = leaf.empty() ? 0 : leaf[page % kLeafPages];
+    if (entry == 0) return nullptr;
+    if (entry == kSharedPage) return SearchRegions(address, size);
+    s.lastPage = page;
+    s.lastEntry = entry;
+  }
+  Region& r = s.regions[static_cast<size_t>(entry - 1)];
+  return Contains(r, address, size) ? &r : nullptr;
+}
+
+void IndexRegion(size_t index) {
+  FakeState& s = State();
+  const Region& r = s.regions[index];
+  const uint64_t last = static_cast<uint64_t>(r.base) + (r.bytes.empty() ? 0 : r.bytes.size() - 1);
+  const uint64_t lastPage = (last > 0xFFFFFFFFull ? 0xFFFFFFFFull : last) >> kPageShift;
+  for (uint64_t page = r.base >> kPageShift; page <= lastPage; ++page) {
+    std::vector<int32_t>& leaf = s.pages[page / kLeafPages];
+    if (leaf.empty()) leaf.assign(kLeafPages, 0);
+    int32_t& entry = leaf[page % kLeafPages];
+    entry = entry == 0 ? static_cast<int32_t>(index + 1) : kSharedPage;
+  }
+  s.lastPage = 0xFFFFFFFFu;
+}
+
+// The function or lookup body whose address this is, or null.
+const Region* FunctionRegion(HostAddress function) {
+  const Region* r = RegionAt(function, 1);
+  return r && r->base == function ? r : nullptr;
 }
 
 std::string RegistryKey(const char* keyPath, const char* name) {
@@ -59,10 +117,14 @@ std::string RegistryKey(const char* keyPath, const char* name) {
 
 uint32_t Call(HostAddress function, const uint32_t* args, int argc) {
   FakeState& s = State();
-  s.callCounts[function]++;
-  auto it = s.functions.find(function);
-  if (it == s.functions.end()) return 0;
-  return it->second(args, argc);
+  const Region* r = FunctionRegion(function);
+  if (r == nullptr || r->function == 0) {
+    s.callCounts[function]++;
+    return 0;
+  }
+  const size_t i = static_cast<size_t>(r->function - 1);
+  ++s.functionCalls[i];
+  return s.functions[i](args, argc);
 }
 
 }  // namespace
@@ -81,7 +143,10 @@ void FakeHostMap(HostAddress base, uint32_t size) {
   r.base = base;
   r.bytes.assign(size, 0);
   r.readable = 1;
+  r.function = 0;
+  r.lookup = 0;
   State().regions.push_back(r);
+  IndexRegion(State().regions.size() - 1);
 }
 
 HostAddress FakeHostAlloc(uint32_t size) {
@@ -111,20 +176,31 @@ HostAddress FakeHostString(const char* text) {
 }
 
 HostAddress FakeHostFunction(FakeHostBody body) {
+  FakeState& s = State();
   HostAddress a = FakeHostAlloc(16);
-  State().functions[a] = body;
+  s.functions.push_back(body);
+  s.functionCalls.push_back(0);
+  s.regions.back().function = static_cast<int>(s.functions.size());
   return a;
 }
 
 HostAddress FakeHostLookupFunction(std::function<void(HostVar*)> body) {
+  FakeState& s = State();
   HostAddress a = FakeHostAlloc(16);
-  State().lookups[a] = body;
+  s.lookups.push_back(body);
+  s.lookupCalls.push_back(0);
+  s.regions.back().lookup = static_cast<int>(s.lookups.size());
   return a;
 }
 
 int FakeHostCallCount(HostAddress function) {
-  auto it = State().callCounts.find(function);
-  return it == State().callCounts.end() ? 0 : it->second;
+  const FakeState& s = State();
+  const Region* r = FunctionRegion(function);
+  int calls = 0;
+  if (r && r->function) calls += s.functionCalls[static_cast<size_t>(r->function - 1)];
+  if (r && r->lookup) calls += s.lookupCalls[static_cast<size_t>(r->lookup - 1)];
+  auto it = s.callCounts.find(function);
+  return calls + (it == s.callCounts.end() ? 0 : it->second);
 }
 
 void FakeSetModuleExport(const char* module, const char* exportName, HostAddress address) {
@@ -164,6 +240,13 @@ int FakeRegistryGet(const char* keyPath, const char* name, std::string* text) {
 // Reads the DLL would have made of memory it did not probe (there they
 // would take the host down).
 int FakeHostFailedReads() { return State().failedReads; }
+
+void FakeHostWatchReads(HostAddress address, uint32_t size) {
+  State().watchLo = address;
+  State().watchHi = static_cast<uint64_t>(address) + size;
+  State().watchedReads = 0;
+}
+int FakeHostWatchedReads() { return State().watchedReads; }
 
 const std::vector<std::string>& FakeDialogLog() { return State().dialogLog; }
 void FakeSetPresetFileAnswer(const char* path) { State().presetFileAnswer = path ? path : ""; }
@@ -209,14 +292,27 @@ int HostIsReadable(HostAddress address, uint32_t size) {
   Region* r = RegionAt(address, size);
   return r && r->readable;
 }
-int HostRead(HostAddress address, void* out, uint32_t size) {
+namespace {
+// The bytes of one read, or null (counted) when they are not all mapped and readable.
+inline const uint8_t* ReadBytes(HostAddress address, uint32_t size) {
+  FakeState& s = State();
+  if (address < s.watchHi && static_cast<uint64_t>(address) + size > s.watchLo) ++s.watchedReads;
   Region* r = RegionAt(address, size);
   if (!r || !r->readable) {
-    ++State().failedReads;
+    ++s.failedReads;
+    return nullptr;
+  }
+  return r->bytes.data() + (address - r->base);
+}
+}  // namespace
+
+int HostRead(HostAddress address, void* out, uint32_t size) {
+  const uint8_t* bytes = ReadBytes(address, size);
+  if (bytes == nullptr) {
     std::memset(out, 0, size);
     return 0;
   }
-  std::memcpy(out, r->bytes.data() + (address - r->base), size);
+  std::memcpy(out, bytes, size);
   return 1;
 }
 int HostWrite(HostAddress address, const void* in, uint32_t size) {
@@ -228,7 +324,7 @@ int HostWrite(HostAddress address, const void* in, uint32_t size) {
 }
 uint32_t HostReadU32(HostAddress address) {
   uint32_t v = 0;
-  HostRead(address, &v, 4);
+  if (const uint8_t* bytes = ReadBytes(address, sizeof v)) std::memcpy(&v, bytes, sizeof v);
   return v;
 }
 
@@ -243,9 +339,14 @@ uint32_t HostCall2(HostAddress function, uint32_t a, uint32_t b) {
 }
 void HostCallLookup(HostAddress function, HostVar* var) {
   FakeState& s = State();
-  s.callCounts[function]++;
-  auto it = s.lookups.find(function);
-  if (it != s.lookups.end()) it->second(var);
+  const Region* r = FunctionRegion(function);
+  if (r == nullptr || r->lookup == 0) {
+    s.callCounts[function]++;
+    return;
+  }
+  const size_t i = static_cast<size_t>(r->lookup - 1);
+  ++s.lookupCalls[i];
+  s.lookups[i](var);
 }
 
 HostAddress HostModuleExport(const char* moduleName, const char* exportName) {
@@ -561,6 +662,10 @@ int32_t Sound3DGetParameters(SoundHandle buffer3D, Sound3DParams* params) {
   uint32_t size = params->size;
   *params = c->params;
   params->size = size;
+  // A buffer that drifts: whatever velocity the module wants it must write.
+  params->velocity[0] = 1.0f;
+  params->velocity[1] = -2.0f;
+  params->velocity[2] = 3.0f;
   return kSoundOk;
 }
 

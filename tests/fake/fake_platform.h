@@ -66,6 +66,11 @@ const std::vector<std::string>& FakeDialogLog();
 // The file the preset file dialogs answer with; empty: nothing chosen.
 void FakeSetPresetFileAnswer(const char* path);
 
+// HostRead calls from now on that touch [address, address + size), to
+// show which host fields a step reads.
+void FakeHostWatchReads(HostAddress address, uint32_t size);
+int FakeHostWatchedReads();
+
 // HostRead calls since the reset that met memory not mapped or not readable:
 // reads the real module would have made unprobed.
 int FakeHostFailedReads();
@@ -104,6 +109,8 @@ int FakeJoysticksOpen();
 // "format <path>", "create <file> <flags> <algorithm> <count>",
 // "play <file> <flags>", "stop <file>", "reset <file>", "3d <file> <apply>"
 // (<file> is the last component of the clip's path); the first 100000 calls.
+// Reading a clip's 3D parameters gives what was set last, but always the
+// velocity (1, -2, 3).
 struct FakeSoundClip {
   std::string path;
   int playing = 0;

@@ -17,7 +17,11 @@ struct ModuleSession {
     ResetModuleState();
     if (withPanel) InstallFakePanel();
   }
-  ~ModuleSession() { ImportTable[1] = 0; }
+  // Every read of host memory is probed first: none may meet unreadable memory.
+  ~ModuleSession() {
+    EXPECT_EQ(0, FakeHostFailedReads()) << "host memory read without a probe";
+    ImportTable[1] = 0;
+  }
   ModuleSession(const ModuleSession&) = delete;
   ModuleSession& operator=(const ModuleSession&) = delete;
 };

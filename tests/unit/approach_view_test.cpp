@@ -32,21 +32,25 @@ TEST(ApproachPlacement, PredictsWhereThePathMeetsTheGround) {
     const char* name;
     double track;
     double vy;
+    double viewZ = 0.0;  // ft
   };
   const Case cases[] = {
       {"descending 3 m/s at 60 m/s, tracking north", 0.0, -3.0},
       {"climbing counts alike", 0.0, 3.0},
       {"tracking 30 degrees", 30.0, -3.0},
+      {"1000 ft further on: 304.8 m", 0.0, -3.0, 1000.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ModuleSession session;
     SetAircraft(300.0, c.track, 0.0, c.vy, 60.0);
+    Module().settings.ApproachViewZ = c.viewZ;
     RunApproachPlacement(Module().features);
     // 300 ft x 20 = 1828.8 m ahead, 25 ft = 7.62 m right.
     const double t = c.track * kDegToRad;
-    const double east = 7.62 * std::cos(t) + 1828.8 * std::sin(t);
-    const double north = 1828.8 * std::cos(t) - 7.62 * std::sin(t);
+    const double ahead = 1828.8 + c.viewZ * 0.3048;
+    const double east = 7.62 * std::cos(t) + ahead * std::sin(t);
+    const double north = ahead * std::cos(t) - 7.62 * std::sin(t);
     const Vec3 at = OffsetOf(*ApproachPoint(), kAircraft);
     EXPECT_NEAR(at.x, east, 0.01);
     EXPECT_NEAR(at.z, north, 0.01);

@@ -71,6 +71,44 @@ TEST(FindCommandDescription, ExactNameFirstMatch) {
   EXPECT_EQ(nullptr, FindCommandDescription("toggleflyby"));
   EXPECT_EQ(nullptr, FindCommandDescription("TogglePilot"));
   EXPECT_EQ(nullptr, FindCommandDescription(""));
+  EXPECT_EQ(nullptr, FindCommandDescription("ToggleFlyByX"));  // the whole name
+  EXPECT_EQ(nullptr, FindCommandDescription("ToggleFly"));
+}
+
+// Every name the user can pick runs a command: the engine's own, or the
+// command handler's row that its first substring match finds (the preset
+// rows take the slot digit after the handler's name).
+TEST(CommandTable, EveryNameReachesACommand) {
+  const char* handlerNames[] = {
+      "ToggleFlyBy",       "ToggleHeadLatency", "ToggleGroundTurbulence", "ToggleBuffeting",  "ToggleInternalView",
+      "ToggleExternalView", "ToggleApproachView", "ToggleWheelZoom",      "ToggleUseMouseInSpot", "Setup",
+      "LoadPreset",        "SetCockpitView",    "CockpitView",            "ToggleTrafficView", "ToggleTrafficLock",
+      "ToggleLookAtView",  "SetLookAtView",     "SetApproachPosition",    "NextTraffic",      "NearestTraffic",
+  };
+  for (int i = 0; CommandTable[i].id != 0; ++i) {
+    const char* name = CommandTable[i].name;
+    SCOPED_TRACE(name);
+    int engine = 0;
+    for (const char* e : EngineCommandNames) engine |= std::strcmp(e, name) == 0;
+    if (engine) continue;
+    const char* first = nullptr;
+    for (const char* h : handlerNames) {
+      if (std::strstr(name, h) != nullptr) {
+        first = h;
+        break;
+      }
+    }
+    ASSERT_NE(nullptr, first);
+    const size_t n = std::strlen(first);
+    ASSERT_EQ(0, std::strncmp(name, first, n));
+    const char* rest = name + n;
+    const int presetRow = std::strcmp(first, "SetCockpitView") == 0 || std::strcmp(first, "CockpitView") == 0;
+    if (presetRow) {
+      EXPECT_TRUE(rest[0] >= '0' && rest[0] <= '9' && rest[1] == 0);
+    } else {
+      EXPECT_STREQ("", rest);
+    }
+  }
 }
 
 TEST(EngineCommandNames, TheFifteenNames) {

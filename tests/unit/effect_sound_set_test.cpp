@@ -98,6 +98,8 @@ TEST(EffectSoundSet, EachUpdatePlacesEverySlotAheadByItsLevelThenCommitsOnce) {
     EXPECT_FLOAT_EQ(wind.params.position[0], 0.0f);
     EXPECT_FLOAT_EQ(wind.params.position[1], 0.0f);
     EXPECT_FLOAT_EQ(wind.params.position[2], c.distance) << c.level;
+    EXPECT_EQ(wind.params.velocity[0], 0.0f);
+    EXPECT_EQ(wind.params.velocity[1], 0.0f);
     EXPECT_EQ(wind.params.velocity[2], 0.0f);
     // The settings made at load are kept.
     EXPECT_EQ(wind.params.minDistance, 1.0f);

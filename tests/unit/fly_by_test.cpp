@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/frame_update.h"
 #include "core/module_state.h"
 #include "fake/camera_scene.h"
 #include "fake/module_session.h"
@@ -53,6 +54,7 @@ TEST(FlyBy, PlacementFromTheDefaults) {
     int placement;
     double distance;
     double east, north, climb;  // metres from the aircraft
+    int duration = 10;          // s
   };
   const double d = 308.6666666666667;
   const double right = d * std::sin(15.0 * kDegToRad);  // 79.9
@@ -65,6 +67,7 @@ TEST(FlyBy, PlacementFromTheDefaults) {
       {"placement 3 at first keeps side 0: straight ahead", 120.0, 0.0, 3, d, 0.0, ahead, 0.0},
       {"nose up 10: along the pitched path", 120.0, -10.0, 0, d, right, ahead * std::cos(10.0 * kDegToRad),
        ahead * std::sin(10.0 * kDegToRad)},
+      {"a 20 s period: twice as far", 120.0, 0.0, 0, 2 * d, 2 * right, 2 * ahead, 0.0, 20},
   };
   ASSERT_NEAR(right, 79.9, 0.05);
   ASSERT_NEAR(ahead, 298.2, 0.06);
@@ -74,6 +77,7 @@ TEST(FlyBy, PlacementFromTheDefaults) {
     HostVarRecord(kVarSpeed)->value = c.speed;
     Module().aircraft.pitch = c.pitch;
     Module().settings.FlyByCameraPlacement = c.placement;
+    Module().settings.FlyByDuration = c.duration;
     scene.Step(0.02f);
     EXPECT_NEAR(FlyBy().distance, c.distance, 1e-9);
     const Vec3 at = scene.Placement();
@@ -134,16 +138,21 @@ TEST(FlyBy, PlacesEveryDurationOutsideTheCockpitAndEveryFrameInIt) {
     float dt;
     int frames;
     int placements;
+    int duration = 10;  // s
   };
   const Case cases[] = {
       // Countdown 10 after the first placement; the 21st step of 0.5 s goes below 0.
       {"outside: one placement per 10.5 s of 0.5 s frames", 0, 0.5f, 43, 3},
+      // The 20th step reaches 0 exactly, which is not below it.
+      {"outside: 42 frames hold two placements", 0, 0.5f, 42, 2},
+      {"a 4 s period: one placement per 4.5 s", 0, 0.5f, 43, 5, 4},
       {"in the cockpit: every frame", 1, 0.5f, 43, 43},
       {"in the cockpit with tiny frames", 1, 0.001f, 10, 10},
   };
   for (const Case& c : cases) {
     FlyByScene scene;
     Module().engine.inCockpit = c.inCockpit;
+    Module().settings.FlyByDuration = c.duration;
     int placements = 0;
     for (int i = 0; i < c.frames; ++i) {
       // The aircraft moves north a little each frame, so each placement differs.
@@ -158,10 +167,17 @@ TEST(FlyBy, PlacesEveryDurationOutsideTheCockpitAndEveryFrameInIt) {
 
 TEST(FlyBy, SwitchingOffLeavesTheTowerWhereItWas) {
   FlyByScene scene;
+  // A period of 0: a running fly-by would place anew in every frame.
+  Module().settings.FlyByDuration = 0;
   scene.Step(0.02f);
   const GeoPoint before = FakeTowerPoint();
   ToggleFlyBy(&Module().settings);  // on by default: now off
   EXPECT_EQ(Module().settings.FlyByActive, 0);
+  // Frames go on (the frame's aircraft is elsewhere: the panel is empty).
+  for (uint32_t ms = 1000; ms <= 4000; ms += 1000) {
+    FakeSetTimeMs(ms);
+    RunFrameUpdate();
+  }
   const GeoPoint after = FakeTowerPoint();
   EXPECT_EQ(after.latitude, before.latitude);
   EXPECT_EQ(after.longitude, before.longitude);
@@ -171,17 +187,24 @@ TEST(FlyBy, TravellingCameraStandsOnThePathAndSlidesAsideNearTheAircraft) {
   struct Case {
     const char* name;
     double fromCamera;  // metres the aircraft is short of the placement point
-    double shift;       // sideways, metres
+    double east, north;  // the tower from the placement point, metres
+    double heading = 0.0;  // the aircraft's, at the placement
+    int minDistance = 50;  // ft
   };
   const Case cases[] = {
-      {"5 m from the camera with the 50 ft minimum", 5.0, 10.24},
-      {"at the camera: the whole minimum", 0.0, 15.24},
-      {"farther than the minimum: no shift", 100.0, 0.0},
+      {"5 m from the camera with the 50 ft minimum", 5.0, 10.24, 0.0},
+      {"at the camera: the whole minimum", 0.0, 15.24, 0.0},
+      {"farther than the minimum: no shift", 100.0, 0.0, 0.0},
+      // The shift turns with the heading at the placement, not the track.
+      {"heading 90 on a northbound track: south", 0.0, 0.0, -15.24, 90.0},
+      {"a negative minimum shifts by its magnitude", 5.0, 10.24, 0.0, 0.0, -50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FlyByScene scene;
     Module().settings.FlyByTravelling = 1;
+    Module().settings.FlyByMinDistance = c.minDistance;
+    Module().aircraft.heading = c.heading;
     scene.Step(0.02f);
     // On the flight path, as far ahead as an untravelled camera.
     const Vec3 at = scene.Placement();
@@ -192,9 +215,11 @@ TEST(FlyBy, TravellingCameraStandsOnThePathAndSlidesAsideNearTheAircraft) {
     const GeoPoint now = PointFrom(kStart, 0.0, at.z - c.fromCamera, kStart.altitude);
     Module().aircraft.latitude = now.latitude;
     Module().aircraft.longitude = now.longitude;
+    Module().aircraft.altitude = kStart.altitude + 500.0;  // climbing: the camera keeps its height
     scene.Step(0.02f);
     const Vec3 tower = OffsetOf(FakeTowerPoint(), FlyBy().placement);
-    EXPECT_NEAR(tower.x, c.shift, 0.01);  // to the right: east of a northbound path
-    EXPECT_NEAR(tower.z, 0.0, 0.01);
+    EXPECT_NEAR(tower.x, c.east, 0.01);  // to the right: east of a northbound path
+    EXPECT_NEAR(tower.z, c.north, 0.01);
+    EXPECT_NEAR(FakeTowerPoint().altitude, FlyBy().placement.altitude, 3.3);  // whole metres
   }
 }

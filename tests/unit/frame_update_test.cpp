@@ -22,6 +22,7 @@
 #include "host/host_layout.h"
 #include "host/host_vars.h"
 #include "host/import_table.h"
+#include "math/geodesy.h"
 #include "math/vec3.h"
 #include "settings/settings.h"
 
@@ -464,6 +465,43 @@ TEST(FrameUpdate, ApproachViewPutsTheTowerAtTheApproachPoint) {
       EXPECT_EQ(FakeHostGet<uint16_t>(globalBase + 0x3D64), static_cast<uint16_t>(c.heightFeet * 0.3048)) << c.name;
     } else {
       EXPECT_EQ(latitudeInteger, 0) << c.name;
+    }
+  }
+}
+
+// The first position at latitude 0, longitude 0 seeds the approach point
+// there, so the placement predicts a new one above the transition height,
+// whether or not the approach view is on.
+TEST(FrameUpdate, ApproachPlacementRunsAboveTheTransitionHeight) {
+  struct Case {
+    const char* name;
+    int approach;
+    double heightFeet;
+    int placed;
+  };
+  const Case cases[] = {
+      {"approach view off, 300 ft up", 0, 300.0, 1},
+      {"approach view on, 300 ft up", 1, 300.0, 1},
+      {"at the transition height", 0, 200.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    Module().settings.ApproachActive = c.approach;
+    SetPosition(0.0, 0.0, c.heightFeet);
+    g_panel.values[551] = 60.0 / 0.3048;  // forward, ft/s
+    g_panel.values[553] = -3.0 / 0.3048;  // down
+    FirstFullFrame();
+    const GeoPoint& p = *ApproachPoint();
+    if (c.placed) {
+      // Straight ahead (north) 20 times the height, 25 ft to the right.
+      EXPECT_NEAR(p.latitude * kEarthRadius, c.heightFeet * 0.3048 * 20.0, 0.5);
+      // East of the prime meridian the longitude comes out less 2 pi.
+      EXPECT_NEAR(std::remainder(p.longitude, 2.0 * kPi) * kEarthRadius, 7.62, 0.01);
+      EXPECT_NEAR(p.altitude, 10.0, 1e-9);
+    } else {
+      EXPECT_EQ(p.latitude, 0.0);
+      EXPECT_EQ(p.longitude, 0.0);
     }
   }
 }

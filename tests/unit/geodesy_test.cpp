@@ -5,6 +5,7 @@
 #include "math/geodesy.h"
 #include "math/vec3.h"
 
+#include "support/value_dump.h"
 namespace {
 
 // Exact angles in radians (nearest doubles), so that the results below show
@@ -70,6 +71,8 @@ TEST(Geodesy, GreatCircleDistanceAndCourse) {
     SCOPED_TRACE(c.name);
     double distance = -1, course = -1;
     GreatCircle(c.from, c.to, &distance, &course);
+    DumpValue("GreatCircle", c.name, "distance", distance);
+    DumpValue("GreatCircle", c.name, "course", course);
     EXPECT_NEAR(c.distance, distance, c.distanceTolerance);
     EXPECT_NEAR(c.course, course, c.courseTolerance);
   }
@@ -98,6 +101,8 @@ TEST(Geodesy, GreatCircleIllConditionedCasesGiveNoNaN) {
     SCOPED_TRACE(c.name);
     double distance = -1, course = -1;
     GreatCircle(c.from, c.to, &distance, &course);
+    DumpValue("GreatCircleIllConditioned", c.name, "distance", distance);
+    DumpValue("GreatCircleIllConditioned", c.name, "course", course);
     EXPECT_FALSE(std::isnan(distance));
     EXPECT_FALSE(std::isnan(course));
     EXPECT_GE(distance, 0.0);
@@ -158,6 +163,7 @@ TEST(Geodesy, GeoToLocalShowsTheCurvature) {
     // 0.001 rad north at the same radius: about (0, -R * 0.0000005, R * 0.001).
     const SpherePoint north = {o.latitude + 0.001, o.longitude, r};
     const Vec3 n = GeoToLocal(north, o);
+    DumpVec("GeoToLocal", DumpRow(o.latitude, o.longitude, "north"), "offset", n);
     ExpectVecNear({0, r * (std::cos(0.001) - 1), r * std::sin(0.001)}, n, 1e-6);
     EXPECT_NEAR(-3.1836, n.y, 1e-3);
 
@@ -172,6 +178,8 @@ TEST(Geodesy, GeoToLocalShowsTheCurvature) {
         {o.latitude + 0.01, o.longitude + 0.01, r - 5.0},
     };
     for (const SpherePoint& p : others) {
+      DumpVec("GeoToLocal", DumpRow(o.latitude, o.longitude, p.latitude, p.longitude, p.radius), "offset",
+              GeoToLocal(p, o));
       ExpectVecNear(ProjectOnLocalAxes(p, o), GeoToLocal(p, o), 1e-6);
     }
     EXPECT_GT(GeoToLocal(others[0], o).x, 0.0);
@@ -241,6 +249,10 @@ TEST(Geodesy, LocalToGeoAndGeoToLocalAgree) {
       SCOPED_TRACE(testing::Message() << o.latitude << "," << o.longitude << " + " << off.x << "," << off.z);
       const GeoPoint g = LocalToGeo(o, off);
       const Vec3 back = GeoToLocal({g.latitude, g.longitude, r}, {o.latitude, o.longitude, r});
+      const std::string row = DumpRow(o.latitude, o.longitude, off.x, off.z);
+      DumpValue("LocalToGeo", row, "latitude", g.latitude);
+      DumpValue("LocalToGeo", row, "longitude", g.longitude);
+      DumpVec("LocalToGeoAndBack", row, "offset", back);
       // The point lies on the sphere along the ray through the tangent point.
       const double s = r / std::sqrt(r * r + off.x * off.x + off.z * off.z);
       ExpectVecNear({s * off.x, s * r - r, s * off.z}, back, 1e-6);

@@ -39,12 +39,19 @@ TEST(GroundPick, FindsTheGroundUnderTheCursor) {
     double lookHeading;
     double aircraftHeading;
     double east, north;  // expected, metres from the aircraft
+    double zoom = 1.0, bank = 0.0, pitch = 0.0;
   };
   const double ahead = 30.48 / std::tan(10.0 * kDegToRad);  // 172.9
   const Case cases[] = {
       {"centre, 10 degrees down at 100 ft: about 173 m ahead", 400, 300, 0.0, 0.0, 0.0, ahead},
       {"the aircraft heading east turns it east", 400, 300, 0.0, 90.0, ahead, 0.0},
       {"the head turned right 90 degrees", 400, 300, 90.0, 0.0, ahead, 0.0},
+      // The aspect correction shrinks the rows of a wide window.
+      {"cursor half way down: the aspect shrinks the rows", 400, 450, 0.0, 0.0, 0.0, 89.12},
+      {"zoom 2 deepens the view", 400, 450, 0.0, 0.0, 0.0, 118.14, 2.0},
+      {"banked 30 degrees right", 400, 300, 0.0, 0.0, 17.60, 199.60, 1.0, 30.0},
+      // Bank first, then pitch (the other order gives 17.60, 131.35).
+      {"banked 30 and pitched 5 degrees", 400, 300, 0.0, 0.0, 11.23, 125.20, 1.0, 30.0, 5.0},
   };
   ASSERT_NEAR(ahead, 172.9, 0.1);
   for (const Case& c : cases) {
@@ -53,6 +60,9 @@ TEST(GroundPick, FindsTheGroundUnderTheCursor) {
     FakeSetClientCursor(c.cx, c.cy);
     Module().engine.cockpit.look.y = c.lookHeading;
     Module().aircraft.heading = c.aircraftHeading;
+    Module().engine.cockpit.zoom = c.zoom;
+    Module().aircraft.bank = c.bank;
+    Module().aircraft.pitch = c.pitch;
     GeoPoint point = {};
     ASSERT_EQ(GroundPick(Module().features, &point), 1);
     const Vec3 at = OffsetOf(point, kOwn);

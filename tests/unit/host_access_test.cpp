@@ -15,6 +15,22 @@
 
 namespace {
 
+// Every test here ends with no read of host memory that was not probed first.
+class HostReadsProbed : public ::testing::Test {
+ protected:
+  void SetUp() override { FakeReset(); }
+  void TearDown() override { EXPECT_EQ(0, FakeHostFailedReads()) << "host memory read without a probe"; }
+};
+// The fixtures carry the functions' names, so the calls below say ::Name.
+using RefreshHostModules = HostReadsProbed;
+using FindActiveView = HostReadsProbed;
+using ReadTrafficList = HostReadsProbed;
+using FindSurfaceBlock = HostReadsProbed;
+using EncodeHostFixed64 = HostReadsProbed;
+using HostAngle32 = HostReadsProbed;
+using EncodeHostAngles = HostReadsProbed;
+using EncodeHostPosition = HostReadsProbed;
+
 // The host executable's fixed words, mapped where the host keeps them.
 void MapHostImage() { FakeHostMap(0x47D000, 0x200); }
 
@@ -42,7 +58,7 @@ ViewEngine* FreshEngine() {
   return &engine;
 }
 
-TEST(RefreshHostModules, RecordsModuleBasesFromTheList) {
+TEST_F(RefreshHostModules, RecordsModuleBasesFromTheList) {
   struct Case {
     const char* what;
     std::vector<ModuleSpec> modules;
@@ -69,7 +85,7 @@ TEST(RefreshHostModules, RecordsModuleBasesFromTheList) {
     FakeHostPut<uint32_t>(0x47D15C, head);
     ViewEngine* e = FreshEngine();
 
-    EXPECT_EQ(1, RefreshHostModules(e));
+    EXPECT_EQ(1, ::RefreshHostModules(e));
     EXPECT_EQ(manager, e->host.viewManager);
     EXPECT_EQ(0x47D0BCu, e->host.viewLayoutModeAddress);
     EXPECT_EQ(head, e->host.moduleListHead);
@@ -83,7 +99,7 @@ TEST(RefreshHostModules, RecordsModuleBasesFromTheList) {
   }
 }
 
-TEST(RefreshHostModules, UnreadableHeadKeepsViewManagerAndRecordsNoBase) {
+TEST_F(RefreshHostModules, UnreadableHeadKeepsViewManagerAndRecordsNoBase) {
   FakeReset();
   MapHostImage();
   HostAddress manager = FakeHostAlloc(0x50);
@@ -94,7 +110,7 @@ TEST(RefreshHostModules, UnreadableHeadKeepsViewManagerAndRecordsNoBase) {
   ViewEngine* e = FreshEngine();
   e->host.moduleListHead = 0x12345678;
 
-  EXPECT_EQ(0, RefreshHostModules(e));
+  EXPECT_EQ(0, ::RefreshHostModules(e));
   EXPECT_EQ(manager, e->host.viewManager);
   EXPECT_EQ(0x47D0BCu, e->host.viewLayoutModeAddress);
   EXPECT_EQ(0u, e->host.moduleListHead);
@@ -104,21 +120,21 @@ TEST(RefreshHostModules, UnreadableHeadKeepsViewManagerAndRecordsNoBase) {
 
   // A null head is just as unreadable.
   FakeHostPut<uint32_t>(0x47D15C, 0);
-  EXPECT_EQ(0, RefreshHostModules(e));
+  EXPECT_EQ(0, ::RefreshHostModules(e));
   EXPECT_EQ(manager, e->host.viewManager);
 }
 
-TEST(RefreshHostModules, UnmappedHostImageGivesNothingAndDoesNotCrash) {
+TEST_F(RefreshHostModules, UnmappedHostImageGivesNothingAndDoesNotCrash) {
   FakeReset();
   ViewEngine* e = FreshEngine();
   e->host.viewManager = 0x1234;
-  EXPECT_EQ(0, RefreshHostModules(e));
+  EXPECT_EQ(0, ::RefreshHostModules(e));
   EXPECT_EQ(0u, e->host.viewManager);
   EXPECT_EQ(0x47D0BCu, e->host.viewLayoutModeAddress);
   EXPECT_EQ(0u, e->host.moduleListHead);
 }
 
-TEST(RefreshHostModules, WalkStopsAtUnreadableEntryOrName) {
+TEST_F(RefreshHostModules, WalkStopsAtUnreadableEntryOrName) {
   FakeReset();
   MapHostImage();
   HostAddress head = BuildModuleList({{"kernel32.dll", 0x7C800000}, {"GLOBAL.DLL", 0x21000000},
@@ -130,38 +146,38 @@ TEST(RefreshHostModules, WalkStopsAtUnreadableEntryOrName) {
   FakeHostSetReadable(FakeHostGet<uint32_t>(second + 4), 0);
   FakeHostSetReadable(third, 0);
   ViewEngine* e = FreshEngine();
-  EXPECT_EQ(1, RefreshHostModules(e));
+  EXPECT_EQ(1, ::RefreshHostModules(e));
   EXPECT_EQ(0u, e->host.globalBase);
   EXPECT_EQ(0u, e->host.g3dBase);
 
   // Once readable again, the next frame finds both.
   FakeHostSetReadable(FakeHostGet<uint32_t>(second + 4), 1);
   FakeHostSetReadable(third, 1);
-  EXPECT_EQ(1, RefreshHostModules(e));
+  EXPECT_EQ(1, ::RefreshHostModules(e));
   EXPECT_EQ(0x21000000u, e->host.globalBase);
   EXPECT_EQ(0x20000000u, e->host.g3dBase);
 }
 
-TEST(RefreshHostModules, RecordedModuleIsNeverLookedUpAgain) {
+TEST_F(RefreshHostModules, RecordedModuleIsNeverLookedUpAgain) {
   FakeReset();
   MapHostImage();
   FakeHostPut<uint32_t>(0x47D15C, BuildModuleList({{"G3D.DLL", 0x20000000}}));
   ViewEngine* e = FreshEngine();
-  EXPECT_EQ(1, RefreshHostModules(e));
+  EXPECT_EQ(1, ::RefreshHostModules(e));
   FakeHostPut<uint32_t>(0x47D15C, BuildModuleList({{"G3D.DLL", 0x30000000}, {"GLOBAL.DLL", 0x31000000}}));
-  EXPECT_EQ(1, RefreshHostModules(e));
+  EXPECT_EQ(1, ::RefreshHostModules(e));
   EXPECT_EQ(0x20000000u, e->host.g3dBase);
   EXPECT_EQ(0x31000000u, e->host.globalBase);
 }
 
-TEST(RefreshHostModules, CyclicListEnds) {
+TEST_F(RefreshHostModules, CyclicListEnds) {
   FakeReset();
   MapHostImage();
   HostAddress head = BuildModuleList({{"a.dll", 1}, {"b.dll", 2}});
   FakeHostPut<uint32_t>(FakeHostGet<uint32_t>(head), head);  // b -> a
   FakeHostPut<uint32_t>(0x47D15C, head);
   ViewEngine* e = FreshEngine();
-  EXPECT_EQ(1, RefreshHostModules(e));
+  EXPECT_EQ(1, ::RefreshHostModules(e));
   EXPECT_EQ(0u, e->host.g3dBase);
 }
 
@@ -188,7 +204,7 @@ ViewEngine* EngineWithManager(HostAddress manager) {
   return e;
 }
 
-TEST(FindActiveView, PicksListByLayoutModeAndFirstKnownViewType) {
+TEST_F(FindActiveView, PicksListByLayoutModeAndFirstKnownViewType) {
   struct Case {
     const char* what;
     int32_t mode;
@@ -221,11 +237,11 @@ TEST(FindActiveView, PicksListByLayoutModeAndFirstKnownViewType) {
     }
     FakeHostPut<int32_t>(0x47D0BC, c.mode);
     HostAddress expected = c.expectedIndex < 0 ? 0 : selected[static_cast<size_t>(c.expectedIndex)];
-    EXPECT_EQ(expected, FindActiveView(EngineWithManager(manager)));
+    EXPECT_EQ(expected, ::FindActiveView(EngineWithManager(manager)));
   }
 }
 
-TEST(FindActiveView, ReadsLayoutModeAtEachCall) {
+TEST_F(FindActiveView, ReadsLayoutModeAtEachCall) {
   FakeReset();
   MapHostImage();
   HostAddress manager = FakeHostAlloc(0x50);
@@ -235,14 +251,14 @@ TEST(FindActiveView, ReadsLayoutModeAtEachCall) {
   BuildWindowList(manager, 0x40, {1250}, &v5);
   ViewEngine* e = EngineWithManager(manager);
   FakeHostPut<int32_t>(0x47D0BC, 3);
-  EXPECT_EQ(v3[0], FindActiveView(e));
+  EXPECT_EQ(v3[0], ::FindActiveView(e));
   FakeHostPut<int32_t>(0x47D0BC, 5);
-  EXPECT_EQ(v5[0], FindActiveView(e));
+  EXPECT_EQ(v5[0], ::FindActiveView(e));
   FakeHostPut<int32_t>(0x47D0BC, 4);
-  EXPECT_EQ(v4[0], FindActiveView(e));
+  EXPECT_EQ(v4[0], ::FindActiveView(e));
 }
 
-TEST(FindActiveView, BadHostPointersGiveNoneOrAreSkipped) {
+TEST_F(FindActiveView, BadHostPointersGiveNoneOrAreSkipped) {
   FakeReset();
   MapHostImage();
   HostAddress manager = FakeHostAlloc(0x50);
@@ -257,30 +273,30 @@ TEST(FindActiveView, BadHostPointersGiveNoneOrAreSkipped) {
   FakeHostPut<uint32_t>(list, 0);
   FakeHostSetReadable(FakeHostGet<uint32_t>(list + 4), 0);
   FakeHostSetReadable(views[2], 0);
-  EXPECT_EQ(views[3], FindActiveView(e));
+  EXPECT_EQ(views[3], ::FindActiveView(e));
 
   // A count beyond the list's memory stops at its end.
   FakeHostPut<int32_t>(manager + 0x28, 0x7FFFFFFF);
-  EXPECT_EQ(views[3], FindActiveView(e));
+  EXPECT_EQ(views[3], ::FindActiveView(e));
   FakeHostSetReadable(views[3], 0);
-  EXPECT_EQ(0u, FindActiveView(e));
+  EXPECT_EQ(0u, ::FindActiveView(e));
 
   // Negative count, unreadable list, missing manager, unreadable mode.
   FakeHostSetReadable(views[3], 1);
   FakeHostPut<int32_t>(manager + 0x28, -4);
-  EXPECT_EQ(0u, FindActiveView(e));
+  EXPECT_EQ(0u, ::FindActiveView(e));
   FakeHostPut<int32_t>(manager + 0x28, 4);
-  EXPECT_EQ(views[3], FindActiveView(e));
+  EXPECT_EQ(views[3], ::FindActiveView(e));
   FakeHostSetReadable(list, 0);
-  EXPECT_EQ(0u, FindActiveView(e));
+  EXPECT_EQ(0u, ::FindActiveView(e));
   FakeHostSetReadable(list, 1);
   FakeHostSetReadable(manager, 0);
-  EXPECT_EQ(0u, FindActiveView(e));
+  EXPECT_EQ(0u, ::FindActiveView(e));
   FakeHostSetReadable(manager, 1);
-  EXPECT_EQ(views[3], FindActiveView(e));
+  EXPECT_EQ(views[3], ::FindActiveView(e));
   e->host.viewLayoutModeAddress = 0;
-  EXPECT_EQ(0u, FindActiveView(e));
-  EXPECT_EQ(0u, FindActiveView(EngineWithManager(0)));
+  EXPECT_EQ(0u, ::FindActiveView(e));
+  EXPECT_EQ(0u, ::FindActiveView(EngineWithManager(0)));
 }
 
 // The aircraft container: acontain.dll's Linkage, its interface and aircraft.
@@ -356,26 +372,27 @@ Aircraft Plane(int32_t id, const char* name, uint32_t word40 = 0) {
   return Aircraft{id, 0.1 * id, -0.2 * id, 100.0 * id, 2.0 * id, 0.5, name, word40};
 }
 
-TEST(ReadTrafficList, UnboundInterfaceConnectsAndReturnsZeroOnThatCall) {
+TEST_F(ReadTrafficList, UnboundInterfaceConnectsAndReturnsZeroOnThatCall) {
   FakeReset();
   ResetTrafficList();
   TrafficItem items[4];
   // No acontain.dll: every call tries again and reads nothing.
-  EXPECT_EQ(0, ReadTrafficList(items, 4));
-  EXPECT_EQ(0, ReadTrafficList(items, 4));
+  EXPECT_EQ(0, ::ReadTrafficList(items, 4));
+  EXPECT_EQ(0, ::ReadTrafficList(items, 4));
 
   TrafficHost host;
   BuildTrafficHost(&host);
   host.objects.push_back(BuildAircraftObject(Plane(7, "Cessna")));
-  EXPECT_EQ(0, ReadTrafficList(items, 4));
+  EXPECT_EQ(0, ::ReadTrafficList(items, 4));
   EXPECT_EQ(1, FakeHostCallCount(host.create));
   EXPECT_EQ(0, FakeHostCallCount(host.count));
-  EXPECT_EQ(1, ReadTrafficList(items, 4));
+  EXPECT_EQ(1, ::ReadTrafficList(items, 4));
   EXPECT_EQ(1, FakeHostCallCount(host.create));
+  ReadTrafficIdentity(&items[0]);
   EXPECT_EQ(7, Field(items[0].id));
 }
 
-TEST(ReadTrafficList, InterfaceWithoutFunctionsStaysUnbound) {
+TEST_F(ReadTrafficList, InterfaceWithoutFunctionsStaysUnbound) {
   struct Case {
     const char* what;
     int nullCreate, nullIface, nullCount;
@@ -401,13 +418,13 @@ TEST(ReadTrafficList, InterfaceWithoutFunctionsStaysUnbound) {
       FakeHostPut<uint32_t>(FakeHostGet<uint32_t>(iface) + 4, 0);
     }
     TrafficItem items[2];
-    EXPECT_EQ(0, ReadTrafficList(items, 2));
-    EXPECT_EQ(0, ReadTrafficList(items, 2));
+    EXPECT_EQ(0, ::ReadTrafficList(items, 2));
+    EXPECT_EQ(0, ::ReadTrafficList(items, 2));
     EXPECT_EQ(0, FakeHostCallCount(host.get));
   }
 }
 
-TEST(ReadTrafficList, CopiesAircraftFields) {
+TEST_F(ReadTrafficList, CopiesThePositionAndTheIdentityOnlyWhenAsked) {
   FakeReset();
   ResetTrafficList();
   TrafficHost host;
@@ -416,21 +433,23 @@ TEST(ReadTrafficList, CopiesAircraftFields) {
   host.objects.push_back(BuildAircraftObject(a));
   TrafficItem items[2];
   std::memset(items, 0xAB, sizeof items);
-  ReadTrafficList(items, 2);
-  ASSERT_EQ(1, ReadTrafficList(items, 2));
-  EXPECT_EQ(42, Field(items[0].id));
+  ::ReadTrafficList(items, 2);
+  ASSERT_EQ(1, ::ReadTrafficList(items, 2));
   EXPECT_EQ(0.75, Field(items[0].latitude));
   EXPECT_EQ(-1.5, Field(items[0].longitude));
   EXPECT_EQ(3500.0, Field(items[0].altitude));
-  EXPECT_EQ(2.5 * 60.0, Field(items[0].value34));
-  EXPECT_EQ(-0.5 * 57.29577951471995, Field(items[0].value3C));
-  EXPECT_STREQ("Boeing 737-400", items[0].name);
   EXPECT_EQ(0, Field(items[0].excluded));
   EXPECT_EQ(0.0, Field(items[0].distance));
   EXPECT_EQ(0.0, Field(items[0].offset[0]));
+  // The identity waits until the lock asks for it.
+  EXPECT_EQ(0, Field(items[0].id));
+  EXPECT_STREQ("", items[0].name);
+  ReadTrafficIdentity(&items[0]);
+  EXPECT_EQ(42, Field(items[0].id));
+  EXPECT_STREQ("Boeing 737-400", items[0].name);
 }
 
-TEST(ReadTrafficList, SkipsObjectsThatAreNotAircraft) {
+TEST_F(ReadTrafficList, SkipsObjectsThatAreNotAircraft) {
   struct Case {
     const char* what;
     int breakWhat;  // which link of the chain is broken
@@ -467,15 +486,17 @@ TEST(ReadTrafficList, SkipsObjectsThatAreNotAircraft) {
     host.objects.push_back(bad);
     host.objects.push_back(BuildAircraftObject(Plane(3, "Third")));
     TrafficItem items[4];
-    ReadTrafficList(items, 4);
-    ASSERT_EQ(2, ReadTrafficList(items, 4));
+    ::ReadTrafficList(items, 4);
+    ASSERT_EQ(2, ::ReadTrafficList(items, 4));
+    ReadTrafficIdentity(&items[0]);
+    ReadTrafficIdentity(&items[1]);
     EXPECT_EQ(1, Field(items[0].id));
     EXPECT_EQ(3, Field(items[1].id));
     EXPECT_STREQ("Third", items[1].name);
   }
 }
 
-TEST(ReadTrafficList, CapacityBoundsTheObjectsExamined) {
+TEST_F(ReadTrafficList, CapacityBoundsTheObjectsExamined) {
   struct Case {
     const char* what;
     int objects;
@@ -505,13 +526,13 @@ TEST(ReadTrafficList, CapacityBoundsTheObjectsExamined) {
       host.reportedCount = c.reportedCount;
     }
     TrafficItem items[8];
-    EXPECT_EQ(0, ReadTrafficList(items, 8));  // binds
-    EXPECT_EQ(c.expectedItems, ReadTrafficList(items, c.capacity));
+    EXPECT_EQ(0, ::ReadTrafficList(items, 8));  // binds
+    EXPECT_EQ(c.expectedItems, ::ReadTrafficList(items, c.capacity));
     EXPECT_EQ(c.expectedGets, FakeHostCallCount(host.get));
   }
 }
 
-TEST(ReadTrafficList, NameIsBoundedAndTerminated) {
+TEST_F(ReadTrafficList, NameIsBoundedAndTerminated) {
   struct Case {
     const char* what;
     std::string name;
@@ -532,14 +553,15 @@ TEST(ReadTrafficList, NameIsBoundedAndTerminated) {
     host.objects.push_back(BuildAircraftObject(Plane(1, c.name.c_str())));
     TrafficItem items[1];
     std::memset(items, 0x5A, sizeof items);
-    ReadTrafficList(items, 1);
-    ASSERT_EQ(1, ReadTrafficList(items, 1));
+    ::ReadTrafficList(items, 1);
+    ASSERT_EQ(1, ::ReadTrafficList(items, 1));
+    ReadTrafficIdentity(&items[0]);
     EXPECT_EQ(c.expected, std::string(items[0].name));
     EXPECT_EQ(0, items[0].name[31]);
   }
 }
 
-TEST(ReadTrafficList, NameEndingAtTheEndOfReadableDataIsCopiedUpToThere) {
+TEST_F(ReadTrafficList, NameEndingAtTheEndOfReadableDataIsCopiedUpToThere) {
   FakeReset();
   ResetTrafficList();
   TrafficHost host;
@@ -553,8 +575,9 @@ TEST(ReadTrafficList, NameEndingAtTheEndOfReadableDataIsCopiedUpToThere) {
   FakeHostPut<uint32_t>(result + 0x28, data);
   host.objects.push_back(object);
   TrafficItem items[1];
-  ReadTrafficList(items, 1);
-  ASSERT_EQ(1, ReadTrafficList(items, 1));
+  ::ReadTrafficList(items, 1);
+  ASSERT_EQ(1, ::ReadTrafficList(items, 1));
+  ReadTrafficIdentity(&items[0]);
   EXPECT_STREQ("ABCDE", items[0].name);
 }
 
@@ -579,7 +602,7 @@ HostAddress BuildSceneryObject(const char* directoryTag, const std::vector<Block
   return object;
 }
 
-TEST(FindSurfaceBlock, ReturnsFirstPresentBlckEntryPlusItsOffset) {
+TEST_F(FindSurfaceBlock, ReturnsFirstPresentBlckEntryPlusItsOffset) {
   struct Case {
     const char* what;
     const char* directoryTag;
@@ -604,38 +627,38 @@ TEST(FindSurfaceBlock, ReturnsFirstPresentBlckEntryPlusItsOffset) {
     HostAddress object = BuildSceneryObject(c.directoryTag, c.blocks, &data);
     HostAddress expected =
         c.expectedEntry < 0 ? 0 : data + 0x84 + 8 * static_cast<uint32_t>(c.expectedEntry) + c.expectedOffset;
-    EXPECT_EQ(expected, FindSurfaceBlock(object));
+    EXPECT_EQ(expected, ::FindSurfaceBlock(object));
   }
 }
 
-TEST(FindSurfaceBlock, BadDataGivesNone) {
+TEST_F(FindSurfaceBlock, BadDataGivesNone) {
   FakeReset();
   HostAddress data = 0;
   HostAddress object = BuildSceneryObject("PNTR", {{"BLCK", 0x40}}, &data);
-  ASSERT_NE(0u, FindSurfaceBlock(object));
+  ASSERT_NE(0u, ::FindSurfaceBlock(object));
 
   FakeHostSetReadable(data, 0);
-  EXPECT_EQ(0u, FindSurfaceBlock(object));
+  EXPECT_EQ(0u, ::FindSurfaceBlock(object));
   FakeHostSetReadable(data, 1);
 
   // Fewer than 200 readable bytes of data.
   HostAddress shortData = FakeHostAlloc(199);
   FakeHostPut<uint32_t>(object + 0x60, shortData);
-  EXPECT_EQ(0u, FindSurfaceBlock(object));
+  EXPECT_EQ(0u, ::FindSurfaceBlock(object));
 
   FakeHostPut<uint32_t>(object + 0x60, 0);
-  EXPECT_EQ(0u, FindSurfaceBlock(object));
-  EXPECT_EQ(0u, FindSurfaceBlock(0));
+  EXPECT_EQ(0u, ::FindSurfaceBlock(object));
+  EXPECT_EQ(0u, ::FindSurfaceBlock(0));
 
   // An entry count past the data's memory stops at its end; a negative one reads nothing.
   HostAddress far = BuildSceneryObject("PNTR", {{"VERT", 8}}, nullptr, 0x7FFFFFFF);
-  EXPECT_EQ(0u, FindSurfaceBlock(far));
+  EXPECT_EQ(0u, ::FindSurfaceBlock(far));
   HostAddress negative = BuildSceneryObject("PNTR", {{"BLCK", 8}}, nullptr, -1);
   FakeHostPut<int32_t>(FakeHostGet<uint32_t>(negative + 0x60) + 0x80, -1);
-  EXPECT_EQ(0u, FindSurfaceBlock(negative));
+  EXPECT_EQ(0u, ::FindSurfaceBlock(negative));
 }
 
-TEST(EncodeHostFixed64, IntegerPartTowardZeroAndFractionOfMagnitude) {
+TEST_F(EncodeHostFixed64, IntegerPartTowardZeroAndFractionOfMagnitude) {
   struct Case {
     double v;
     int32_t integerPart;
@@ -666,13 +689,13 @@ TEST(EncodeHostFixed64, IntegerPartTowardZeroAndFractionOfMagnitude) {
     SCOPED_TRACE(c.v);
     int32_t ip = 12345;
     uint32_t frac = 12345;
-    EncodeHostFixed64(c.v, &ip, &frac);
+    ::EncodeHostFixed64(c.v, &ip, &frac);
     EXPECT_EQ(c.integerPart, ip);
     EXPECT_EQ(c.fraction, frac);
   }
 }
 
-TEST(HostAngle32, ScalesTruncatesAndWraps) {
+TEST_F(HostAngle32, ScalesTruncatesAndWraps) {
   struct Case {
     double degrees;
     uint32_t expected;
@@ -692,41 +715,41 @@ TEST(HostAngle32, ScalesTruncatesAndWraps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.degrees);
-    EXPECT_EQ(c.expected, HostAngle32(c.degrees));
+    EXPECT_EQ(c.expected, ::HostAngle32(c.degrees));
   }
   // Far beyond 64 bits the low 32 bits are still those of the truncated value
   // (here a multiple of 2^32), with no undefined conversion on the way.
-  EXPECT_EQ(0u, HostAngle32(1e30));
-  EXPECT_EQ(0u, HostAngle32(-1e30));
+  EXPECT_EQ(0u, ::HostAngle32(1e30));
+  EXPECT_EQ(0u, ::HostAngle32(-1e30));
 }
 
-TEST(EncodeHostAngles, WritesPitchBankHeading) {
+TEST_F(EncodeHostAngles, WritesPitchBankHeading) {
   FakeReset();
   HostAddress dest = FakeHostAlloc(16);
   FakeHostPut<uint32_t>(dest + 12, 0xDEADBEEF);
-  EncodeHostAngles(-90.0, 90.0, 180.0, dest);
+  ::EncodeHostAngles(-90.0, 90.0, 180.0, dest);
   EXPECT_EQ(3221225473u, FakeHostGet<uint32_t>(dest));
   EXPECT_EQ(2147483647u, FakeHostGet<uint32_t>(dest + 4));
   EXPECT_EQ(1073741823u, FakeHostGet<uint32_t>(dest + 8));
   EXPECT_EQ(0xDEADBEEFu, FakeHostGet<uint32_t>(dest + 12));
 
-  EncodeHostAngles(0.0, 90.0, 0.0, dest);
+  ::EncodeHostAngles(0.0, 90.0, 0.0, dest);
   EXPECT_EQ(1073741823u, FakeHostGet<uint32_t>(dest + 8));
-  EncodeHostAngles(1.0, 2.0, 3.0, 0);  // no destination yet: nothing happens
+  ::EncodeHostAngles(1.0, 2.0, 3.0, 0);  // no destination yet: nothing happens
 }
 
-TEST(EncodeHostPosition, WritesScaledLatitudeLongitudeAltitude) {
+TEST_F(EncodeHostPosition, WritesScaledLatitudeLongitudeAltitude) {
   FakeReset();
   HostAddress dest = FakeHostAlloc(32);
   FakeHostPut<uint32_t>(dest + 24, 0xDEADBEEF);
   const double lat = 47.5, lon = -122.25, alt = -1.25;
-  EncodeHostPosition(lat, lon, alt, dest);
+  ::EncodeHostPosition(lat, lon, alt, dest);
   const double scaled[3] = {lat * 111130.52399516014, lon * 11930464.711111, alt};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     int32_t ip;
     uint32_t frac;
-    EncodeHostFixed64(scaled[i], &ip, &frac);
+    ::EncodeHostFixed64(scaled[i], &ip, &frac);
     EXPECT_EQ(frac, FakeHostGet<uint32_t>(dest + 8 * static_cast<uint32_t>(i)));
     EXPECT_EQ(ip, FakeHostGet<int32_t>(dest + 8 * static_cast<uint32_t>(i) + 4));
   }

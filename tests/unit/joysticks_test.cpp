@@ -97,9 +97,13 @@ TEST(PollJoysticks, ButtonCodesOfEverySlot) {
   s.Button(0, 127, 1);
   s.Button(2, 5, 1);
   s.Button(2, 1, 1);
+  // Only the high bit means down.
+  FakeJoystickDevice(1)->buttons[3] = 0x01;
+  FakeJoystickDevice(1)->buttons[4] = 0x7F;
+  FakeJoystickDevice(2)->buttons[6] = 0xFF;
   PostJoystickButtons(kDialog);
   EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 437}, {kMsgJoyButtonDown, 711}, {kMsgJoyButtonDown, 715},
-                        {kMsgJoyButtonDown, 1037}}),
+                        {kMsgJoyButtonDown, 716}, {kMsgJoyButtonDown, 1037}}),
             Changes());
 }
 

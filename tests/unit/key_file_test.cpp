@@ -10,6 +10,14 @@
 #include "input/key_file.h"
 #include "input/key_tokens.h"
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
 namespace {
 
 // Each test runs as a process of its own, many at once: names per test.
@@ -123,6 +131,11 @@ TEST(ReadKeyBindings, EntriesAsTheFileStatesThem) {
       {"\xEF\xBB[Keyboard]\r\nSetup=F9\r\n", 0, "", 0, 0, 0, 0},
       {"[Keyboard]\r\nSetup=F9\x1A", 1, "Setup", 120, 0, 0, 0},
       {"[Keyboard]\r\nSetup=F9\r\n\x1AToggleFlyBy=F\r\n", 1, "Setup", 120, 0, 0, 0},
+      // At most ten digits in the number forms.
+      {"[Keyboard]\nX=KEY_0000000065\n", 1, "X", 65, 0, 0, 0},
+      {"[Keyboard]\nX=KEY_00000000065\n", 1, "X", 'K', 0, 0, 0},
+      // Two "=" in a row are one separator.
+      {"[Keyboard]\nToggleFlyBy=F==SHIFT\n", 1, "ToggleFlyBy", 70, ModShift, 0, 0},
   };
   for (const Case& c : cases) {
     KeyBindingTable* t = ReadText(c.text);
@@ -330,6 +343,37 @@ TEST(SaveKeyBindings, ReplacesTheFileOnlyWhenAllWasWritten) {
   EXPECT_EQ("[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\n\r\n", ReadFileBytes(path));
   EXPECT_EQ("<missing>", ReadFileBytes(path + ".new"));
   std::remove(path.c_str());
+}
+
+// A write that fails part way (a full disk; here a child process under a
+// small file size limit) leaves the old file and no temporary.
+TEST(SaveKeyBindings, AWriteThatFailsLeavesTheOldFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a child process with a file size limit";
+#else
+  static Table table;
+  for (int i = 0; i < 20; ++i) AddKeyBinding(&table.t, Make("Setup", 120, ModControl));
+  const std::string path = TempPath("limited.cfg");
+  const std::string old = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\n\r\n";
+  FakeReset();
+  ASSERT_TRUE(WriteFileBytes(path, old));
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {64, 64};  // the new text is some 370 bytes
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(SaveKeyBindings(path.c_str(), "Keyboard", &table.t) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the save did not report the failed write";
+  EXPECT_EQ(old, ReadFileBytes(path));
+  EXPECT_EQ("<missing>", ReadFileBytes(path + ".new"));
+  std::remove(path.c_str());
+#endif
 }
 
 #ifdef __linux__

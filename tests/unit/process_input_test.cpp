@@ -336,6 +336,11 @@ TEST(HandleMouseMove, CockpitLookAtZoomTwo) {
   EXPECT_NEAR(pitch - 0.75, s.e->cockpit.look.x, 1e-9);
   EXPECT_EQ(110, s.e->input.lastCursorX);
   EXPECT_EQ(90, s.e->input.lastCursorY);
+  // A last cursor on the left edge (x 0) is a known one too.
+  EXPECT_EQ(1, s.MoveTo(0, 90));
+  const double atEdge = s.e->cockpit.look.y;
+  EXPECT_EQ(1, s.MoveTo(10, 90));
+  EXPECT_NEAR(atEdge + 0.75, s.e->cockpit.look.y, 1e-9);
 }
 
 TEST(HandleMouseMove, SpotAndWalkerLook) {

@@ -56,17 +56,19 @@ TEST(SceneryPadlock, NeverLooksAtAnUnsetPointOrWhenOff) {
     const char* name;
     int on;
     GeoPoint point;
+    int looked = 0;
   };
   const Case cases[] = {
       {"a point at exactly (0, 0)", 1, {0.0, 0.0, 500.0}},
       {"switched off", 0, {0.8, -0.0199, 3000.0}},
+      // Only both at 0 is unset: a point on the equator is looked at.
+      {"a point on the equator", 1, {0.0, 0.1, 500.0}, 1},
   };
   for (const Case& c : cases) {
     PadlockScene scene;
     Module().settings.LookAtView = c.on;
     *SceneryPadlockPoint() = c.point;
     scene.Step();
-    EXPECT_EQ(scene.Look().x, 77.0) << c.name;
-    EXPECT_EQ(scene.Look().y, 77.0) << c.name;
+    EXPECT_EQ(scene.Look().x != 77.0 || scene.Look().y != 77.0, c.looked != 0) << c.name;
   }
 }

@@ -208,6 +208,25 @@ TEST(SoundTriggers, StressOverspeedScreechAndKnockStartOnlyPastTheirBoundaries) 
          m.engine.frameDt = 0.5;
        },
        EffectSoundId::Turbulence1, EffectSoundId::Turbulence2, 1},
+      // With the head effects off, none of the three sound.
+      {"overspeed with the head effects off",
+       [](ModuleState& m) {
+         m.aircraft.velocityZ = 30.0;
+         m.settings.ViewTurbOn = 0;
+       },
+       EffectSoundId::OverspeedNoise, EffectSoundId::OverspeedNoise, 0},
+      {"screech with the head effects off",
+       [](ModuleState& m) {
+         m.aircraft.loadFactor = 2.5;
+         m.settings.ViewTurbOn = 0;
+       },
+       EffectSoundId::Screech1, EffectSoundId::Screech2, 0},
+      {"knock with the head effects off",
+       [](ModuleState& m) {
+         m.engine.effects.attitudeDelta = {0.0, 0.0, 1.0};
+         m.settings.ViewTurbOn = 0;
+       },
+       EffectSoundId::Turbulence1, EffectSoundId::Turbulence2, 0},
   };
   for (const Case& c : cases) {
     TriggerSession session;

@@ -32,6 +32,48 @@ double Search(const ViewEngine* e, double latitude = kLat, double longitude = kL
   return p.best;
 }
 
+// The platform 12 m up at the end of a sequence.
+void AppendPlatform(SurfaceCode& c) {
+  c.Reference(kLat, kLon, 0);
+  const size_t s = c.Sphere(0, 12, 0, 7.5f);
+  c.Square(-5, -5, 5, 5, 0);
+  c.End();
+  c.SkipHere(s);
+  c.End();
+}
+
+// levels sequences each calling the next, the last one the platform.
+SurfaceCode Nested(int levels) {
+  SurfaceCode c;
+  for (int i = 0; i < levels; ++i) {
+    c.Call(8);
+    c.End();
+  }
+  AppendPlatform(c);
+  return c;
+}
+
+// A call of the nested sequence the caller appends next, then the platform
+// if asked.
+SurfaceCode CallingWhatFollows(int platform) {
+  SurfaceCode c;
+  const size_t call = c.Call(0);
+  if (platform) AppendPlatform(c);
+  c.End();
+  c.PutAt(call + 2, static_cast<int32_t>(c.Size() - call));
+  return c;
+}
+
+// Work without geometry: a nested sequence of as many triangles as given,
+// at the very end of the object's own region (so none of them can be read),
+// then the platform if asked. Add it with a region of its own.
+SurfaceCode Burner(int32_t triangles, int platform) {
+  SurfaceCode c = CallingWhatFollows(platform);
+  c.Triangles({});
+  c.PutAt(c.Size() - 4, triangles);
+  return c;
+}
+
 class SurfaceSearch : public ModuleTest {
  protected:
   ViewEngine* e = &Module().engine;
@@ -141,26 +183,75 @@ TEST_F(SurfaceSearch, FarObjectsAreJudgedAsTheFullConversionWould) {
   // The reference point lies east of the probe; its sphere is centred on it.
   // Spheres just big enough reach the vertical line, those just too small
   // do not, at any distance.
+  // A probe whose latitude and longitude are close to each other tells a
+  // mix-up of the two apart.
+  const double probeLongitudes[] = {kLon, 47.25};
   const double distances[] = {100.0, 5000.0, 200000.0};
   const double factors[] = {1.001, 0.999};
-  for (double distance : distances) {
-    for (double factor : factors) {
-      SCOPED_TRACE(distance);
-      SCOPED_TRACE(factor);
-      ModuleSession session;
-      const float longitude = static_cast<float>(kLon + distance / 75078.0);
-      const Vec3 ref = GeoToLocalDegrees({kLat, longitude, kEarthRadius}, {kLat, kLon, kEarthRadius});
-      const double horizontal = std::sqrt(ref.x * ref.x + ref.z * ref.z);
-      const float radius = static_cast<float>(horizontal / std::sqrt(2.0) * factor);
-      const float half = static_cast<float>(horizontal * 1.5);
-      FakeObjectList list(e, 1);
-      list.Add(SquareInSphere(kLat, longitude, 0, 0, radius, -half, -half, half, half));
-      const double best = Search(e);
-      if (factor > 1.0) {
-        EXPECT_LT(best, 1e10);
-      } else {
-        EXPECT_EQ(1e10, best);
+  for (double probeLongitude : probeLongitudes) {
+    for (double distance : distances) {
+      for (double factor : factors) {
+        SCOPED_TRACE(probeLongitude);
+        SCOPED_TRACE(distance);
+        SCOPED_TRACE(factor);
+        ModuleSession session;
+        const float longitude = static_cast<float>(probeLongitude + distance / 75078.0);
+        const Vec3 ref = GeoToLocalDegrees({kLat, longitude, kEarthRadius}, {kLat, probeLongitude, kEarthRadius});
+        const double horizontal = std::sqrt(ref.x * ref.x + ref.z * ref.z);
+        const float radius = static_cast<float>(horizontal / std::sqrt(2.0) * factor);
+        const float half = static_cast<float>(horizontal * 1.5);
+        FakeObjectList list(e, 1);
+        list.Add(SquareInSphere(kLat, longitude, 0, 0, radius, -half, -half, half, half));
+        const double best = Search(e, kLat, probeLongitude);
+        if (factor > 1.0) {
+          EXPECT_LT(best, 1e10);
+        } else {
+          EXPECT_EQ(1e10, best);
+        }
       }
+    }
+  }
+}
+
+TEST_F(SurfaceSearch, BlocksAwayFromTheirReferencePointTakeTheirCentreAsOffset) {
+  // The reference point lies 5 km east of the probe, at sea level.
+  const float longitude = static_cast<float>(kLon + 5000.0 / 75078.0);
+  const Vec3 ref = GeoToLocalDegrees({kLat, longitude, kEarthRadius}, {kLat, kLon, kEarthRadius});
+  struct Case {
+    const char* name;
+    int centredUnderProbe;  // else 100 m east of the reference
+    int squareInBlock;      // else after the block
+    double surfaceAboveReference;  // metres; < 0: nothing found
+  };
+  const Case cases[] = {
+      // The block is rejected, yet the code after it stands on its centre.
+      {"rejected block, square after it", 0, 0, 20.0},
+      // Far from its reference, but right under the probe.
+      {"block under the probe", 1, 1, 20.0},
+      {"block far away", 0, 1, -1.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ModuleSession session;
+    const float cx = k.centredUnderProbe ? static_cast<float>(-ref.x) : 100.0f;
+    const float cz = k.centredUnderProbe ? static_cast<float>(-ref.z) : 0.0f;
+    // The probe relative to the block's centre.
+    const float px = static_cast<float>(-ref.x) - cx;
+    const float pz = static_cast<float>(-ref.z) - cz;
+    SurfaceCode c;
+    c.Reference(kLat, longitude, 0.0f);
+    const size_t s = c.Sphere(cx, 20, cz, 10);
+    if (k.squareInBlock) c.Square(-5, -5, 5, 5, 0);
+    c.End();
+    c.SkipHere(s);
+    if (!k.squareInBlock) c.Square(px - 100, pz - 100, px + 100, pz + 100, 0);
+    c.End();
+    FakeObjectList list(e, 1);
+    list.Add(c);
+    if (k.surfaceAboveReference < 0.0) {
+      EXPECT_EQ(1e10, Search(e));
+    } else {
+      EXPECT_NEAR(100000.0 - ref.y - k.surfaceAboveReference, Search(e), 1e-3);
     }
   }
 }
@@ -253,4 +344,59 @@ TEST_F(SurfaceSearch, UnreadableObjectsAndDataAreSkipped) {
   FakeHostPut<int32_t>(list.header, INT32_MAX);
   EXPECT_NEAR(99988.0, Search(e), 1e-6);
   EXPECT_EQ(0, FakeHostFailedReads());
+}
+
+// Where the bounds against malformed code end a sequence, the object's trace
+// or the whole search; a platform 12 m up comes after the code of each case.
+TEST_F(SurfaceSearch, BoundsEndWhatTheyShouldAndNoMore) {
+  struct Case {
+    const char* name;
+    void (*build)(FakeObjectList& list);
+    double expected;
+  };
+  const Case cases[] = {
+      {"32 levels of nesting are followed", [](FakeObjectList& list) { list.Add(Nested(32)); }, 99988.0},
+      {"the 33rd level is not", [](FakeObjectList& list) { list.Add(Nested(33)); }, 1e10},
+      // A nested sequence spends more than the object has left.
+      {"the object's budget ends the calling sequence", [](FakeObjectList& list) { list.Add(Burner(65535, 1), 1); },
+       1e10},
+      {"a block skipping to itself ends only its own sequence",
+       [](FakeObjectList& list) {
+         SurfaceCode c = CallingWhatFollows(1);
+         c.Reference(kLat, kLon, 0);
+         c.Sphere(1000, 0, 0, 1);
+         list.Add(c);
+       },
+       99988.0},
+      // 17 objects spend nearly all of the search's budget; the last one
+      // runs out of it before its platform.
+      {"the search's budget ends the object being traced",
+       [](FakeObjectList& list) {
+         for (int i = 0; i < 17; ++i) list.Add(Burner(60000, 0), 1);
+         list.Add(Burner(30000, 1), 1);
+       },
+       1e10},
+      {"with budget left the same object is traced to its end",
+       [](FakeObjectList& list) { list.Add(Burner(30000, 1), 1); }, 99988.0},
+      // Triangles 20 m up, read before the record's end would be checked.
+      {"triangles running past the read window",
+       [](FakeObjectList& list) {
+         const HostAddress top = 0xFFFFF000u;
+         FakeHostMap(top, 0x1000);
+         SurfaceCode c;
+         c.Reference(kLat, kLon, 0);
+         c.Square(-5, -5, 5, 5, 20);
+         c.PutAt(c.Size() - 2 * 48 - 4, int32_t(80));
+         list.Add(c, 0, top);
+         list.Add(Platform(12.0f));
+       },
+       99988.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ModuleSession session;
+    FakeObjectList list(e, 20);
+    k.build(list);
+    EXPECT_NEAR(k.expected, Search(e), 1e-6);
+  }
 }

@@ -106,11 +106,14 @@ struct FakeObjectList {
     e->host.objectListAddress = header;
   }
 
-  // Returns the address of the object's data.
-  HostAddress Add(const SurfaceCode& code, int ownRegion = 0) {
+  // Returns the address of the object's data; at: put there instead (memory
+  // the caller has mapped).
+  HostAddress Add(const SurfaceCode& code, int ownRegion = 0, HostAddress at = 0) {
     const uint32_t size = kCodeStart + static_cast<uint32_t>(code.Size());
     HostAddress data;
-    if (ownRegion || pool == 0 || poolUsed + size > poolSize) {
+    if (at) {
+      data = at;
+    } else if (ownRegion || pool == 0 || poolUsed + size > poolSize) {
       data = FakeHostAlloc(size < 200 ? 200 : size);
     } else {
       data = pool + poolUsed;

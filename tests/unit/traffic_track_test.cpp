@@ -107,6 +107,7 @@ TEST(TrafficTrack, ExcludesByDistanceAndNearTheGroundWhileAirborne) {
     double ownHeight;  // feet above the ground at 0 ft
     Plane plane;
     int looked;
+    int atMaxDistance = 0;  // MaxTrackDistance set to the plane's distance exactly
   };
   const Case cases[] = {
       {"28 km away at 15 nm: excluded", 3000.0, {"Far", 0.0, 28000.0, 3000.0}, 0},
@@ -114,11 +115,31 @@ TEST(TrafficTrack, ExcludesByDistanceAndNearTheGroundWhileAirborne) {
       {"airborne, traffic 400 ft above the ground: excluded", 3000.0, {"Low", 0.0, 2000.0, 400.0}, 0},
       {"airborne, traffic 500 ft above the ground: tracked", 3000.0, {"Low", 0.0, 2000.0, 500.0}, 1},
       {"own aircraft on the ground: traffic on the ground tracked", 5.0, {"Taxi", 0.0, 2000.0, 0.0}, 1},
+      {"15 nm less 10 m: tracked", 3000.0, {"Far", 0.0, 27766.0, 3000.0}, 1},
+      {"15 nm and 10 m: excluded", 3000.0, {"Far", 0.0, 27786.0, 3000.0}, 0},
+      {"exactly at the maximum distance: tracked", 3000.0, {"Far", 0.0, 20000.0, 3000.0}, 1, 1},
+      {"exactly 10 ft up is on the ground: traffic on the ground tracked", 10.0, {"Taxi", 0.0, 2000.0, 0.0}, 1},
+      {"10.01 ft up is airborne: traffic on the ground excluded", 10.01, {"Taxi", 0.0, 2000.0, 0.0}, 0},
   };
   for (const Case& c : cases) {
     TrafficScene scene({c.plane});
     Module().aircraft.altitude = c.ownHeight;
     Module().aircraft.heightAboveGround = c.ownHeight;
+    if (c.atMaxDistance) {
+      TrafficItem item = {};
+      const GeoPoint p = PointFrom(kOwn, c.plane.east, c.plane.north, c.plane.altitude);
+      item.latitude = p.latitude;
+      item.longitude = p.longitude;
+      item.altitude = p.altitude;
+      MeasureTraffic(&item, 1, Module().aircraft, Module().settings);
+      // The setting whose metres are the distance to the last bit.
+      const double distance = item.distance;  // the record is packed
+      double nm = distance / kMetresPerNauticalMile;
+      while (nm * kMetresPerNauticalMile < distance) nm = std::nextafter(nm, 1e9);
+      while (nm * kMetresPerNauticalMile > distance) nm = std::nextafter(nm, 0.0);
+      ASSERT_EQ(distance, nm * kMetresPerNauticalMile) << c.name;
+      Module().settings.MaxTrackDistance = nm;
+    }
     scene.Step();
     EXPECT_EQ(!scene.Untouched(), c.looked) << c.name;
   }
@@ -131,6 +152,15 @@ TEST(TrafficTrack, ExcludedTrackFallsBackToTheNearestTrackable) {
   scene.Step();
   EXPECT_EQ(TrafficTrackIndex(), 0);
   EXPECT_NEAR(scene.Look().y, 90.0, 0.01);
+
+  // An aircraft at a position of NaN is excluded: the head turns to the nearest.
+  TrafficScene broken({{"Near", 1000.0, 1000.0, 3000.0}});
+  FakeTrafficSet(1, GeoPoint{NAN, kOwn.longitude, 3000.0}, "Broken");
+  FakeTrafficSetCount(2);
+  NextTraffic();
+  broken.Step();
+  EXPECT_EQ(TrafficTrackIndex(), 0);
+  EXPECT_NEAR(broken.Look().y, 45.0, 0.01);
 }
 
 TEST(TrafficTrack, AnglesAreLimitedTo90And20) {
@@ -195,6 +225,10 @@ TEST(TrafficTrack, LockedNameThatIsGoneKeepsTheIndexedAircraft) {
   scene.Step();
   EXPECT_NEAR(scene.Look().y, -45.0, 0.01);
   EXPECT_STREQ(TrafficLockedName(), "Cessna");
+  // The name must match with its case.
+  scene.Put({{"Mooney", -1000.0, 1000.0, 3000.0}, {"cessna", 1500.0, 1500.0, 3000.0}});
+  scene.Step();
+  EXPECT_NEAR(scene.Look().y, -45.0, 0.01);
 }
 
 TEST(TrafficTrack, LockHoldsTheAircraftAmongOthersOfTheSameName) {
@@ -263,6 +297,14 @@ TEST(TrafficTrack, TogglesClearEachOtherAndTheLock) {
   ToggleTrafficLock(&s);
   NextTraffic();
   ToggleTrafficTrackView(&s);
+  EXPECT_EQ(s.TrafficLock, 0);
+  EXPECT_EQ(TrafficTrackIndex(), 0);
+
+  // Unlocking alone goes back to the nearest too.
+  ToggleTrafficTrackView(&s);
+  ToggleTrafficLock(&s);
+  NextTraffic();
+  ToggleTrafficLock(&s);
   EXPECT_EQ(s.TrafficLock, 0);
   EXPECT_EQ(TrafficTrackIndex(), 0);
 }

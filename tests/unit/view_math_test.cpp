@@ -7,6 +7,7 @@
 #include "math/geodesy.h"
 #include "math/vec3.h"
 
+#include "support/value_dump.h"
 namespace {
 
 void ExpectVecNear(const Vec3& expected, const Vec3& actual, double tolerance) {
@@ -237,6 +238,10 @@ TEST(ViewMath, MatrixToHeadAnglesInvertsTheEngineComposition) {
     float rows[9];
     RotationRows(m, rows);
     const HeadAngles h = MatrixToHeadAngles(rows);
+    const std::string row = DumpRow(c.pitch, c.heading, c.bank);
+    for (int i = 0; i < 9; ++i) DumpValue("EngineRotation", row, ("row" + std::to_string(i)).c_str(), rows[i]);
+    DumpValue("MatrixToHeadAngles", row, "pitch", h.pitch);
+    DumpValue("MatrixToHeadAngles", row, "heading", h.heading);
     EXPECT_NEAR(0.0, AngleDifference(h.pitch, c.pitch), 1e-4);
     EXPECT_NEAR(0.0, AngleDifference(h.heading, c.heading), 1e-4);
     EXPECT_GE(h.pitch, 0.0);
@@ -293,6 +298,8 @@ TEST(ViewMath, GeoToLocalDegreesOffsets) {
                   GeoToLocalDegrees({o.x + 0.001, o.y, r}, o), 1e-6);
     ExpectVecNear({0, 100, 0}, GeoToLocalDegrees({o.x, o.y, r + 100}, o), 1e-6);
     const Vec3 east = GeoToLocalDegrees({o.x, o.y + 0.001, r}, o);
+    DumpVec("GeoToLocalDegrees", DumpRow(o.x, o.y, "east"), "offset", east);
+    DumpVec("GeoToLocalDegrees", DumpRow(o.x, o.y, "north"), "offset", GeoToLocalDegrees({o.x + 0.001, o.y, r}, o));
     EXPECT_NEAR(r * std::cos(o.x * kDegToRad) * std::sin(arc), east.x, 1e-3);
     EXPECT_LT(east.y, 0.0);
   }
@@ -304,6 +311,7 @@ TEST(ViewMath, LocalToGeoDegreesZeroOffsetReturnsTheInput) {
   for (const Vec3& p : positions) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
     const Vec3 g = LocalToGeoDegrees(p, {0, 0, 0});
+    DumpVec("LocalToGeoDegrees", DumpRow(p.x, p.y), "position", g);
     EXPECT_NEAR(p.x, g.x, 1e-7);
     EXPECT_NEAR(0.0, AngleDifference(g.y, p.y), 1e-7);
     EXPECT_GE(g.y, -180.0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -138,6 +139,13 @@ TEST(ViewPresetFile, ReaderRules) {
       {"an empty walker slot too", "View.2=1,0,0,0,0,0,0,0\n", 2, 1, 0, 0, 0, 0, 0, 0, 0, 1},
       {"other kinds are never recalled and keep any values", "View.2=7,1e9,2,3,0,0,0,-1\n", 2, 7, 1e9, 2, 3, 0, 0,
        0, -1, 1},
+      {"slot 10 ends the reading", "View.1=0,1,1,1,0,0,0,1\nView.10=0,1,1,1,0,0,0,1\nView.2=0,2,2,2,0,0,0,1\n", 1, 0, 1,
+       1, 1, 0, 0, 0, 1, 2},
+      // The direction has no bounds of its own: only the finite check keeps inf out.
+      {"a heading of inf: the line is not used", "View.3=0,1,1,1,0,inf,0,1\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 3},
+      {"a kind above the integer range saturates", "View.2=99999999999,1,2,3,0,0,0,1\n", 2, INT_MAX, 1, 2, 3, 0, 0, 0,
+       1, 1},
+      {"a kind below it too", "View.2=-99999999999,1,2,3,0,0,0,1\n", 2, INT_MIN, 1, 2, 3, 0, 0, 0, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,9 +348,13 @@ TEST(ViewPresetDialogs, OpenInTheRootFolderThenInTheFolderLastChosen) {
   EXPECT_EQ(ViewPresetSlot(3)->position.y, 2.0);
   EXPECT_STREQ(PresetDir(Module().features), "C:\\Flights\\Views");
   EXPECT_EQ(SaveViewPresetsWithDialog(Module().features), 1);
+  // A second, shorter folder replaces the first one whole.
+  FakeSetPresetFileAnswer("C:\\A\\b.vpf");
+  EXPECT_EQ(LoadViewPresetsWithDialog(Module().features), 1);
+  EXPECT_STREQ(PresetDir(Module().features), "C:\\A");
 
   const std::vector<std::string> expected = {"open 77 C:\\FS9", "save 77 C:\\FS9", "open 77 C:\\FS9",
-                                             "save 77 C:\\Flights\\Views"};
+                                             "save 77 C:\\Flights\\Views", "open 77 C:\\Flights\\Views"};
   EXPECT_EQ(FakeDialogLog(), expected);
   std::remove("C:\\Flights\\Views\\mine.vpf");
 }

@@ -139,6 +139,17 @@ TEST(WalkingPilot, WalksTwoMetresASecondAndRunsAtTheRunningSpeed) {
   const Vec3 end = w.FromAircraft();
   EXPECT_NEAR(-2.0, end.x - start.x, 1e-3);
   EXPECT_NEAR(2.0, end.z - start.z, 1e-3);  // left of east is north
+
+  // Turning and walking in one step: the turn comes first.
+  Walk turn(0.0);
+  turn.Step(0.0);
+  const Vec3 from = turn.FromAircraft();
+  turn.e->move.headRight = 1;
+  turn.e->move.moveForward = 1;
+  turn.Step(1.0);  // 90 degrees right, then 2 m east
+  const Vec3 to = turn.FromAircraft();
+  EXPECT_NEAR(2.0, to.x - from.x, 1e-3);
+  EXPECT_NEAR(0.0, to.z - from.z, 1e-3);
 }
 
 TEST(WalkingPilot, EyeHeightHasAFloorAndCrouchingOverridesIt) {
@@ -164,9 +175,12 @@ TEST(WalkingPilot, ClimbsOntoAnObjectAtOnceAndFallsTenMetresASecond) {
   Walk w(90.0);  // facing east
   w.Step(0.0);
   const Vec3 start = w.e->walker.walkerPosition;
-  // A platform 12 m high from 50 m west of the start to 1 m east of it.
+  // A platform 12 m high from 50 m west of the start to 1.1 m east of it
+  // (its reference point is the start rounded to floats).
+  const float refLat = static_cast<float>(start.x), refLon = static_cast<float>(start.y);
+  const double startEast = GeoToLocalDegrees({start.x, start.y, kEarthRadius}, {refLat, refLon, kEarthRadius}).x;
   FakeObjectList list(w.e, 1);
-  list.Add(SquareInSphere(static_cast<float>(start.x), static_cast<float>(start.y), 0, 12, 60, -50, -20, 1, 20));
+  list.Add(SquareInSphere(refLat, refLon, 0, 12, 60, -50, -20, static_cast<float>(startEast + 1.1), 20));
   w.Step(0.125);
   EXPECT_NEAR(12.0, w.e->walker.walkerPosition.z, 1e-6);  // lifted at once
 
@@ -180,6 +194,8 @@ TEST(WalkingPilot, ClimbsOntoAnObjectAtOnceAndFallsTenMetresASecond) {
   size_t first = 0;
   while (first < z.size() && z[first] > 12.0 - 1e-6) ++first;
   ASSERT_LT(first, z.size());
+  // The surface is probed where the step ends: the fifth step of 0.25 m is off.
+  EXPECT_EQ(4u, first);
   size_t steps = 0;
   for (size_t i = first; i < z.size() && z[i - 1] > 0.0; ++i, ++steps) {
     EXPECT_TRUE(z[i] == 0.0 || std::fabs(z[i - 1] - z[i] - 1.25) < 1e-9) << z[i - 1] << " -> " << z[i];

@@ -12,6 +12,7 @@
 
 #include "input/joysticks.h"
 #include "win32/joystick_devices.h"
+#include "win32/unexpected_call.h"
 
 // In a namespace of their own: other tests have mocks of the same names.
 namespace direct_input_mocks {
@@ -48,8 +49,8 @@ struct MockDevice : IDirectInputDevice8A {
     objectFlags = flags;
     return failObjects;
   }
-  STDMETHOD(GetProperty)(REFGUID, LPDIPROPHEADER) override { return E_NOTIMPL; }
-  STDMETHOD(SetProperty)(REFGUID, LPCDIPROPHEADER) override { return E_NOTIMPL; }
+  STDMETHOD(GetProperty)(REFGUID, LPDIPROPHEADER) override { return UnexpectedCall(__func__); }
+  STDMETHOD(SetProperty)(REFGUID, LPCDIPROPHEADER) override { return UnexpectedCall(__func__); }
   STDMETHOD(Acquire)() override {
     ++acquires;
     return Next(acquireScript, acquireResult);
@@ -69,39 +70,39 @@ struct MockDevice : IDirectInputDevice8A {
     }
     return r;
   }
-  STDMETHOD(GetDeviceData)(DWORD, LPDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return E_NOTIMPL; }
+  STDMETHOD(GetDeviceData)(DWORD, LPDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return UnexpectedCall(__func__); }
   STDMETHOD(SetDataFormat)(LPCDIDATAFORMAT f) override {
     format = f;
     return failFormat;
   }
-  STDMETHOD(SetEventNotification)(HANDLE) override { return E_NOTIMPL; }
-  STDMETHOD(SetCooperativeLevel)(HWND, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(GetObjectInfo)(LPDIDEVICEOBJECTINSTANCEA, DWORD, DWORD) override { return E_NOTIMPL; }
+  STDMETHOD(SetEventNotification)(HANDLE) override { return UnexpectedCall(__func__); }
+  STDMETHOD(SetCooperativeLevel)(HWND, DWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(GetObjectInfo)(LPDIDEVICEOBJECTINSTANCEA, DWORD, DWORD) override { return UnexpectedCall(__func__); }
   STDMETHOD(GetDeviceInfo)(LPDIDEVICEINSTANCEA info) override {
     infoSize = info->dwSize;
     return failInfo;
   }
-  STDMETHOD(RunControlPanel)(HWND, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(Initialize)(HINSTANCE, DWORD, REFGUID) override { return E_NOTIMPL; }
-  STDMETHOD(CreateEffect)(REFGUID, LPCDIEFFECT, LPDIRECTINPUTEFFECT*, LPUNKNOWN) override { return E_NOTIMPL; }
-  STDMETHOD(EnumEffects)(LPDIENUMEFFECTSCALLBACKA, LPVOID, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(GetEffectInfo)(LPDIEFFECTINFOA, REFGUID) override { return E_NOTIMPL; }
-  STDMETHOD(GetForceFeedbackState)(LPDWORD) override { return E_NOTIMPL; }
-  STDMETHOD(SendForceFeedbackCommand)(DWORD) override { return E_NOTIMPL; }
+  STDMETHOD(RunControlPanel)(HWND, DWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(Initialize)(HINSTANCE, DWORD, REFGUID) override { return UnexpectedCall(__func__); }
+  STDMETHOD(CreateEffect)(REFGUID, LPCDIEFFECT, LPDIRECTINPUTEFFECT*, LPUNKNOWN) override { return UnexpectedCall(__func__); }
+  STDMETHOD(EnumEffects)(LPDIENUMEFFECTSCALLBACKA, LPVOID, DWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(GetEffectInfo)(LPDIEFFECTINFOA, REFGUID) override { return UnexpectedCall(__func__); }
+  STDMETHOD(GetForceFeedbackState)(LPDWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(SendForceFeedbackCommand)(DWORD) override { return UnexpectedCall(__func__); }
   STDMETHOD(EnumCreatedEffectObjects)(LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD) override {
-    return E_NOTIMPL;
+    return UnexpectedCall(__func__);
   }
-  STDMETHOD(Escape)(LPDIEFFESCAPE) override { return E_NOTIMPL; }
+  STDMETHOD(Escape)(LPDIEFFESCAPE) override { return UnexpectedCall(__func__); }
   STDMETHOD(Poll)() override {
     ++polls;
     return Next(pollScript, pollResult);
   }
-  STDMETHOD(SendDeviceData)(DWORD, LPCDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(EnumEffectsInFile)(LPCSTR, LPDIENUMEFFECTSINFILECALLBACK, LPVOID, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(WriteEffectToFile)(LPCSTR, DWORD, LPDIFILEEFFECT, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(BuildActionMap)(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(SetActionMap)(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(GetImageInfo)(LPDIDEVICEIMAGEINFOHEADERA) override { return E_NOTIMPL; }
+  STDMETHOD(SendDeviceData)(DWORD, LPCDIDEVICEOBJECTDATA, LPDWORD, DWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(EnumEffectsInFile)(LPCSTR, LPDIENUMEFFECTSINFILECALLBACK, LPVOID, DWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(WriteEffectToFile)(LPCSTR, DWORD, LPDIFILEEFFECT, DWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(BuildActionMap)(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(SetActionMap)(LPDIACTIONFORMATA, LPCSTR, DWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(GetImageInfo)(LPDIDEVICEIMAGEINFOHEADERA) override { return UnexpectedCall(__func__); }
 };
 
 struct MockDirectInput : IDirectInput8A {
@@ -142,15 +143,15 @@ struct MockDirectInput : IDirectInput8A {
     }
     return enumResult;
   }
-  STDMETHOD(GetDeviceStatus)(REFGUID) override { return E_NOTIMPL; }
-  STDMETHOD(RunControlPanel)(HWND, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(Initialize)(HINSTANCE, DWORD) override { return E_NOTIMPL; }
-  STDMETHOD(FindDevice)(REFGUID, LPCSTR, LPGUID) override { return E_NOTIMPL; }
+  STDMETHOD(GetDeviceStatus)(REFGUID) override { return UnexpectedCall(__func__); }
+  STDMETHOD(RunControlPanel)(HWND, DWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(Initialize)(HINSTANCE, DWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(FindDevice)(REFGUID, LPCSTR, LPGUID) override { return UnexpectedCall(__func__); }
   STDMETHOD(EnumDevicesBySemantics)(LPCSTR, LPDIACTIONFORMATA, LPDIENUMDEVICESBYSEMANTICSCBA, LPVOID, DWORD) override {
-    return E_NOTIMPL;
+    return UnexpectedCall(__func__);
   }
   STDMETHOD(ConfigureDevices)(LPDICONFIGUREDEVICESCALLBACK, LPDICONFIGUREDEVICESPARAMSA, DWORD, LPVOID) override {
-    return E_NOTIMPL;
+    return UnexpectedCall(__func__);
   }
 };
 

@@ -530,6 +530,14 @@ TEST_F(KeyCaptureWithModifiers, ControlFWithControlReleasedLast) {
   EXPECT_EQ(ModControl, ModuleKeyBindings()->items[0].modifiers);
 }
 
+// Pressed for real, a key reaches the capture through the static text's
+// forwarding, the window that has the keyboard.
+TEST_F(KeyCaptureWithModifiers, AKeyPressedForRealIsCaptured) {
+  Capture({Hold('G'), Release('G')});
+  EXPECT_EQ('G', ModuleKeyBindings()->items[0].code);
+  EXPECT_EQ(0, ModuleKeyBindings()->items[0].modifiers);
+}
+
 TEST_F(KeyCaptureWithModifiers, ControlReleasedFirstIsTheControlKeyItself) {
   Capture({Hold(VK_CONTROL), Release(VK_CONTROL),
            [](HWND) { return !Held(VK_CONTROL); },

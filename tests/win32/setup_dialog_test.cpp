@@ -178,6 +178,32 @@ TEST_F(SetupDialogTest, OkStoresWhatWasTyped) {
   EXPECT_EQ(15, s.FlyByAngle);
 }
 
+// From all boxes clear, one click: only that box's setting is set.
+TEST_F(SetupDialogTest, EachCheckBoxLandsInItsOwnSetting) {
+  struct Box {
+    int id;
+    int Settings::*setting;
+  };
+  const Box boxes[] = {
+      {1005, &Settings::FlyByTravelling}, {1010, &Settings::ViewTurbOn},        {1011, &Settings::GroundTurbOn},
+      {1013, &Settings::BuffetTurbOn},    {1016, &Settings::SmoothView},        {1024, &Settings::GroundTurbSoundOn},
+      {1025, &Settings::ViewTurbSoundOn},
+  };
+  for (const Box& clicked : boxes) {
+    SCOPED_TRACE(clicked.id);
+    Settings& s = Module().settings;
+    for (const Box& b : boxes) s.*b.setting = 0;
+    const int id = clicked.id;
+    DialogRun run = Run({[id](HWND d) {
+                           SendMessageA(GetDlgItem(d, id), BM_CLICK, 0, 0);
+                           return true;
+                         },
+                         Click(IDOK)});
+    EXPECT_EQ(0, run.closedByWatchdog);
+    for (const Box& b : boxes) EXPECT_EQ(b.id == id ? 1 : 0, s.*b.setting) << "box " << b.id;
+  }
+}
+
 TEST_F(SetupDialogTest, EditsAreReadWithAtMost127Characters) {
   std::string longText(200, '0');
   longText[126] = '7';

@@ -61,11 +61,16 @@ TEST(SoundDevice, InitializeReportsCreationAndCooperationFailuresButNotTheFormat
     EXPECT_EQ(s.device.device, &s.mock);
     EXPECT_EQ(s.mock.window, reinterpret_cast<HWND>(0x42));
     EXPECT_EQ(s.mock.level, static_cast<DWORD>(DSSCL_PRIORITY));
-    // The primary buffer refuses the format (the mock's SetFormat is not
-    // implemented): Initialize still succeeds.
+    // The primary buffer refuses the format (the mock's SetFormat fails):
+    // Initialize still succeeds.
     ASSERT_EQ(s.mock.descriptions.size(), 1u);
     EXPECT_EQ(s.mock.descriptions[0].dwSize, 36u);
     EXPECT_EQ(s.mock.descriptions[0].dwFlags, static_cast<DWORD>(DSBCAPS_PRIMARYBUFFER));
+    ASSERT_EQ(s.mock.made.size(), 1u);
+    ASSERT_EQ(s.mock.made[0]->formats.size(), 1u);
+    EXPECT_EQ(s.mock.made[0]->formats[0].nChannels, 2);
+    EXPECT_EQ(s.mock.made[0]->formats[0].nSamplesPerSec, 22050u);
+    EXPECT_EQ(s.mock.made[0]->formats[0].wBitsPerSample, 8);
     EXPECT_EQ(s.device.Initialize(nullptr, DSSCL_PRIORITY, 2, 22050, 8), S_OK);
   }
   {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "win32/unexpected_call.h"
+
 struct MockBuffer final : IDirectSoundBuffer {
   ULONG refs = 1;
   DWORD status = 0;
@@ -24,6 +26,8 @@ struct MockBuffer final : IDirectSoundBuffer {
   DWORD lastPlayFlags = 0, lastPriority = 0;
   std::vector<DWORD> positions;  // every SetCurrentPosition
   std::vector<DWORD> restoreTimes;
+  std::vector<WAVEFORMATEX> formats;         // every SetFormat (the primary buffer's)
+  HRESULT formatResult = DSERR_UNSUPPORTED;  // the format is refused
 
   explicit MockBuffer(DWORD bytes = 0) : memory(bytes, 0x55) {}
 
@@ -33,17 +37,17 @@ struct MockBuffer final : IDirectSoundBuffer {
   }
   STDMETHOD_(ULONG, AddRef)() override { return ++refs; }
   STDMETHOD_(ULONG, Release)() override { return --refs; }
-  STDMETHOD(GetCaps)(LPDSBCAPS) override { return E_NOTIMPL; }
-  STDMETHOD(GetCurrentPosition)(LPDWORD, LPDWORD) override { return E_NOTIMPL; }
-  STDMETHOD(GetFormat)(LPWAVEFORMATEX, DWORD, LPDWORD) override { return E_NOTIMPL; }
-  STDMETHOD(GetVolume)(LPLONG) override { return E_NOTIMPL; }
-  STDMETHOD(GetPan)(LPLONG) override { return E_NOTIMPL; }
-  STDMETHOD(GetFrequency)(LPDWORD) override { return E_NOTIMPL; }
+  STDMETHOD(GetCaps)(LPDSBCAPS) override { return UnexpectedCall(__func__); }
+  STDMETHOD(GetCurrentPosition)(LPDWORD, LPDWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(GetFormat)(LPWAVEFORMATEX, DWORD, LPDWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(GetVolume)(LPLONG) override { return UnexpectedCall(__func__); }
+  STDMETHOD(GetPan)(LPLONG) override { return UnexpectedCall(__func__); }
+  STDMETHOD(GetFrequency)(LPDWORD) override { return UnexpectedCall(__func__); }
   STDMETHOD(GetStatus)(LPDWORD out) override {
     *out = status;
     return statusResult;
   }
-  STDMETHOD(Initialize)(LPDIRECTSOUND, LPCDSBUFFERDESC) override { return E_NOTIMPL; }
+  STDMETHOD(Initialize)(LPDIRECTSOUND, LPCDSBUFFERDESC) override { return UnexpectedCall(__func__); }
   STDMETHOD(Lock)(DWORD offset, DWORD bytes, LPVOID* p1, LPDWORD n1, LPVOID* p2, LPDWORD n2, DWORD) override {
     ++locks;
     if (FAILED(lockResult)) return lockResult;
@@ -64,10 +68,13 @@ struct MockBuffer final : IDirectSoundBuffer {
     positions.push_back(position);
     return positionResult;
   }
-  STDMETHOD(SetFormat)(LPCWAVEFORMATEX) override { return E_NOTIMPL; }
-  STDMETHOD(SetVolume)(LONG) override { return E_NOTIMPL; }
-  STDMETHOD(SetPan)(LONG) override { return E_NOTIMPL; }
-  STDMETHOD(SetFrequency)(DWORD) override { return E_NOTIMPL; }
+  STDMETHOD(SetFormat)(LPCWAVEFORMATEX f) override {
+    formats.push_back(*f);
+    return formatResult;
+  }
+  STDMETHOD(SetVolume)(LONG) override { return UnexpectedCall(__func__); }
+  STDMETHOD(SetPan)(LONG) override { return UnexpectedCall(__func__); }
+  STDMETHOD(SetFrequency)(DWORD) override { return UnexpectedCall(__func__); }
   STDMETHOD(Stop)() override {
     ++stops;
     status &= ~DSBSTATUS_PLAYING;
@@ -120,7 +127,7 @@ struct MockDevice final : IDirectSound8 {
     *out = b;
     return hr;
   }
-  STDMETHOD(GetCaps)(LPDSCAPS) override { return E_NOTIMPL; }
+  STDMETHOD(GetCaps)(LPDSCAPS) override { return UnexpectedCall(__func__); }
   STDMETHOD(DuplicateSoundBuffer)(LPDIRECTSOUNDBUFFER, LPLPDIRECTSOUNDBUFFER out) override {
     *out = nullptr;
     if (FAILED(duplicateResult)) return duplicateResult;
@@ -135,8 +142,8 @@ struct MockDevice final : IDirectSound8 {
     return cooperativeResult;
   }
   STDMETHOD(Compact)() override { return DS_OK; }
-  STDMETHOD(GetSpeakerConfig)(LPDWORD) override { return E_NOTIMPL; }
-  STDMETHOD(SetSpeakerConfig)(DWORD) override { return E_NOTIMPL; }
+  STDMETHOD(GetSpeakerConfig)(LPDWORD) override { return UnexpectedCall(__func__); }
+  STDMETHOD(SetSpeakerConfig)(DWORD) override { return UnexpectedCall(__func__); }
   STDMETHOD(Initialize)(LPCGUID) override { return DS_OK; }
-  STDMETHOD(VerifyCertification)(LPDWORD) override { return E_NOTIMPL; }
+  STDMETHOD(VerifyCertification)(LPDWORD) override { return UnexpectedCall(__func__); }
 };

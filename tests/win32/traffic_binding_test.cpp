@@ -51,15 +51,14 @@ TEST(TrafficBinding, ReadsTheContainersAircraftThroughItsInterface) {
   // The first call binds and reads nothing; the next one reads.
   EXPECT_EQ(0, ReadTrafficList(items, 8));
   ASSERT_EQ(2, ReadTrafficList(items, 8));
+  double latitude;
+  std::memcpy(&latitude, &items[0].latitude, sizeof latitude);
+  EXPECT_DOUBLE_EQ(0.8, latitude);
+  // The identity is read when asked for (the lock does).
+  ReadTrafficIdentity(&items[0]);
+  ReadTrafficIdentity(&items[1]);
   EXPECT_EQ(11, items[0].id);
   EXPECT_STREQ("Cessna One", items[0].name);
-  double latitude, value34, value3C;
-  std::memcpy(&latitude, &items[0].latitude, sizeof latitude);
-  std::memcpy(&value34, &items[0].value34, sizeof value34);
-  std::memcpy(&value3C, &items[0].value3C, sizeof value3C);
-  EXPECT_DOUBLE_EQ(0.8, latitude);
-  EXPECT_DOUBLE_EQ(120.0, value34);
-  EXPECT_DOUBLE_EQ(0.5 * 57.29577951471995, value3C);
   EXPECT_EQ(14, items[1].id);
   EXPECT_EQ(31u, std::strlen(items[1].name));
 

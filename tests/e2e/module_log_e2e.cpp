@@ -1,0 +1,135 @@
+// The opt-in log: written only when the user has created
+// Sightvantage2004.log in the simulator's folder, with what the module found
+// at start-up and shut-down.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/standin_run.h"
+#include "support/file_bytes.h"
+
+namespace {
+
+const char kLogName[] = "Sightvantage2004.log";
+
+// Internal pilot view on, then past the five seconds after which the sounds
+// are created, then unloaded.
+const char kFlight[] =
+    "var-geo 47.5 -122.3 378.084\n"
+    "load\n"
+    "frames 10 dt 0.1\n"
+    "command InternalPilotView post\n"
+    "frames 60 dt 0.1\n"
+    "unload\n";
+
+const char kKeyFile[] =
+    "[Keyboard]\r\n"
+    "\r\n"
+    "ToggleFlyBy=F,SHIFT,CONTROL\r\n"
+    "Bogus=B\r\n"
+    "junk\r\n"
+    "PilotForward=NUMPAD_8,DOUBLE\r\n"
+    "\r\n";
+
+std::vector<std::string> LogLines(const StandinRun& run, std::string* bytes) {
+  *bytes = ReadFileBytes(run.root + "\\" + kLogName);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes->size()) {
+    size_t end = bytes->find("\r\n", start);
+    if (end == std::string::npos) end = bytes->size();
+    lines.push_back(bytes->substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& l : lines)
+    if (l == line) return true;
+  return false;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += "  " + l + "\n";
+  return s;
+}
+
+}  // namespace
+
+TEST(ModuleLog, NormalStartAndStop) {
+  StandinRun run = RunStandin(kFlight, {{kLogName, ""}, {"Sightvantage2004.cfg", kKeyFile}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  std::string bytes;
+  std::vector<std::string> lines = LogLines(run, &bytes);
+  ASSERT_FALSE(lines.empty()) << bytes;
+  EXPECT_EQ(lines.front(), "Sightvantage 2004 2.0");
+  EXPECT_EQ(lines.back(), "end");
+  const char* expected[] = {
+      "main window FS98MAIN: found",
+      "hook WH_CALLWNDPROC: installed",
+      "hook WH_GETMESSAGE: installed",
+      "joysticks: 0",
+      "module list: found",
+      "GLOBAL.DLL: found",
+      "G3D.DLL: found",
+      "view manager: found, layout mode 3",
+      "traffic container acontain.dll: found",
+      "sound \"Wind 4-9.wav\": loaded",
+      "sound \"Turbulence2.wav\": loaded",
+      "registry written: 28 of 28 values",
+      "key file written: yes",
+  };
+  for (const char* line : expected) EXPECT_TRUE(HasLine(lines, line)) << line << "\n" << Joined(lines);
+  // Every run starts from an empty key: the defaults.
+  EXPECT_TRUE(HasLine(lines, "registry read: HKLM\\SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\"
+                             "Sightvantage missing: every setting at its default"))
+      << Joined(lines);
+  EXPECT_TRUE(HasLine(lines, "key file " + run.root + "\\Sightvantage2004.cfg: 3 bindings read")) << Joined(lines);
+  EXPECT_LT(bytes.size(), 4096u);
+}
+
+struct LogCase {
+  const char* name;
+  std::string scenario;
+  std::vector<ExtraFile> files;
+  std::vector<std::string> lines;
+};
+
+TEST(ModuleLog, FailuresTheModuleMeets) {
+  const LogCase cases[] = {
+      {"no main window", std::string("option no-main-window\n") + kFlight, {}, {"main window FS98MAIN: not found (no menu)"}},
+      {"no module list", std::string("option no-module-list\n") + kFlight, {},
+       {"module list: not found", "GLOBAL.DLL: not found", "G3D.DLL: not found"}},
+      {"no traffic container", std::string("option no-acontain\n") + kFlight, {},
+       {"traffic container acontain.dll: not found"}},
+      {"key file entries not taken", kFlight, {{"Sightvantage2004.cfg", kKeyFile}},
+       {"key file line 4: unknown command \"Bogus\"", "key file line 5: not read: \"junk\""}},
+      {"a sound file that is no wave file", kFlight, {{"Sightvantage\\Sound\\Walk.wav", "not a wave"}},
+       {"sound \"Walk.wav\": not loaded, not a wave file", "sound \"Run.wav\": loaded"}},
+      {"no key file", kFlight, {}, {}},
+  };
+  for (const LogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ExtraFile> files = c.files;
+    files.push_back({kLogName, ""});
+    StandinRun run = RunStandin(c.scenario, files);
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    std::string bytes;
+    std::vector<std::string> lines = LogLines(run, &bytes);
+    for (const std::string& line : c.lines) EXPECT_TRUE(HasLine(lines, line)) << line << "\n" << Joined(lines);
+    if (std::string(c.name) == "no key file") {
+      EXPECT_TRUE(HasLine(lines, "key file " + run.root + "\\Sightvantage2004.cfg: missing or unreadable, no key bound"))
+          << Joined(lines);
+    }
+    EXPECT_EQ(lines.empty() ? "" : lines.back(), "end") << Joined(lines);
+  }
+}
+
+TEST(ModuleLog, NoFileWrittenWithoutTheUsersFile) {
+  StandinRun run = RunStandin(kFlight);
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(ReadFileBytes(run.root + "\\" + kLogName), "<missing>");
+}

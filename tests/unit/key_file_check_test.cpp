@@ -1,0 +1,88 @@
+// The entries of the key file that the reader does not take, with their
+// lines, for the opt-in log.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "input/key_file.h"
+#include "input/key_file_check.h"
+#include "support/file_bytes.h"
+
+namespace {
+
+std::string TempPath() {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return ::testing::TempDir() + "sv_keycheck_" + test->test_suite_name() + "_" + test->name() + ".cfg";
+}
+
+struct Found {
+  int total;
+  std::vector<KeyFileProblem> problems;
+};
+
+Found Check(const std::string& text, int capacity = 8) {
+  std::string path = TempPath();
+  EXPECT_TRUE(WriteFileBytes(path, text));
+  Found f;
+  f.problems.resize(static_cast<size_t>(capacity));
+  f.total = CheckKeyFile(path.c_str(), kKeyFileSection, f.problems.data(), capacity);
+  f.problems.resize(static_cast<size_t>(f.total < 0 ? 0 : (f.total < capacity ? f.total : capacity)));
+  std::remove(path.c_str());
+  return f;
+}
+
+}  // namespace
+
+TEST(KeyFileCheck, NamesEachEntryTheReaderLeavesOutWithItsLine) {
+  Found f = Check(
+      "junk before=the section\r\n"
+      "[keyboard]\r\n"
+      "\r\n"
+      "ToggleFlyBy=F,SHIFT //comment\r\n"
+      "Bogus=B\r\n"
+      "ToggleFlyBy = F\r\n"
+      "TogglePilot=P ButtonClickLeft=MOUSE_BUTTON_0\r\n"
+      "ThisCommandNameIsFarTooLongToBeOne=F\r\n"
+      "[Other]\r\n"
+      "Unknown=X\r\n");
+  struct Expected {
+    int line;
+    int kind;
+    const char* text;
+  };
+  const Expected expected[] = {
+      {5, kKeyFileUnknownCommand, "Bogus"},
+      {6, kKeyFileNotAnEntry, "ToggleFlyBy"},
+      {6, kKeyFileNotAnEntry, "="},
+      {6, kKeyFileNotAnEntry, "F"},
+      {8, kKeyFileNotAnEntry, "ThisCommandNameIsFarTooLongToBeOne=F"},
+  };
+  ASSERT_EQ(f.total, 5);
+  for (size_t i = 0; i < f.problems.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(f.problems[i].line, expected[i].line);
+    EXPECT_EQ(f.problems[i].kind, expected[i].kind);
+    EXPECT_STREQ(f.problems[i].text, expected[i].text);
+  }
+}
+
+TEST(KeyFileCheck, CountsBeyondItsCapacityAndCutsLongWords) {
+  const std::string text = "[Keyboard]\n" + std::string(200, 'x') + "\nA=1\nB=2\nC=3\n";
+  Found all = Check(text, 4);
+  ASSERT_EQ(all.total, 4);
+  EXPECT_EQ(all.problems[0].line, 2);
+  EXPECT_EQ(std::string(all.problems[0].text), std::string(kKeyFileProblemTextSize - 1, 'x'));
+  Found two = Check(text, 2);
+  EXPECT_EQ(two.total, 4);
+  ASSERT_EQ(two.problems.size(), 2u);
+  EXPECT_STREQ(two.problems[1].text, "A");
+  EXPECT_EQ(two.problems[1].line, 3);
+}
+
+TEST(KeyFileCheck, AFileWithoutTroubleAndAMissingFile) {
+  EXPECT_EQ(Check("[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\nPilotForward=NUMPAD_8,DOUBLE\r\n\r\n").total, 0);
+  KeyFileProblem p[1];
+  EXPECT_EQ(CheckKeyFile((::testing::TempDir() + "sv_keycheck_none.cfg").c_str(), kKeyFileSection, p, 1), -1);
+}
