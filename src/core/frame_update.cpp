@@ -3,7 +3,7 @@
 // calls RunFrameUpdate here: the clock, the joysticks, the host variables
 // and DeriveAircraftState (host/aircraft_state.cpp), then
 //   while the internal view is on, StepViewEngine (engine/view_engine.cpp)
-//     -> RefreshHostModules (engine/host_modules.cpp) -> UpdateEyepoint
+//     -> RefreshHostModules (engine/host_access.cpp) -> UpdateEyepoint
 //     (engine/eyepoint.cpp), which writes the active HostView back
 //     -> UpdateWalkingPilot (engine/walking_pilot.cpp);
 //     then RunSoundStep (core/sound_triggers.cpp) -> sound/effect_sound_set.cpp
