@@ -15,10 +15,6 @@ int IsWhiteSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v'
 // Bytes above 127 count as separators too: they compare as negative chars.
 int IsSeparator(char c) { return c == ',' || static_cast<signed char>(c) <= 32; }
 
-// Ctrl-Z ends a file read in text mode; the reader stops there on every
-// platform, also where the C library does not do it itself.
-const int kEndOfText = 0x1A;
-
 struct WordReader {
   FILE* file;
   int ended;  // Ctrl-Z or the end of the file was met
@@ -27,20 +23,11 @@ struct WordReader {
 int NextByte(WordReader* reader) {
   if (reader->ended) return EOF;
   int c = std::getc(reader->file);
-  if (c == EOF || c == kEndOfText) {
+  if (c == EOF || c == kKeyFileEndOfText) {
     reader->ended = 1;
     return EOF;
   }
   return c;
-}
-
-// Notepad begins a UTF-8 file with a byte order mark; it is no part of the
-// first word.
-void SkipByteOrderMark(FILE* file) {
-  unsigned char mark[3];
-  size_t n = std::fread(mark, 1, sizeof mark, file);
-  if (n == sizeof mark && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) return;
-  std::rewind(file);
 }
 
 struct Word {
@@ -102,6 +89,15 @@ void ApplyValueToken(const char* token, KeyBinding* b) {
 
 }  // namespace
 
+// Notepad begins a UTF-8 file with a byte order mark; it is no part of the
+// first word.
+void SkipKeyFileByteOrderMark(FILE* file) {
+  unsigned char mark[3];
+  size_t n = std::fread(mark, 1, sizeof mark, file);
+  if (n == sizeof mark && mark[0] == 0xEF && mark[1] == 0xBB && mark[2] == 0xBF) return;
+  std::rewind(file);
+}
+
 void ReadKeyBindingEntry(char* word, KeyBindingTable* table) {
   char* equals = std::strchr(word, '=');
   if (!equals || std::strlen(word) < 2 || std::strncmp(word, "//", 2) == 0) return;
@@ -135,7 +131,7 @@ void ReadKeyBindingEntry(char* word, KeyBindingTable* table) {
 int ReadKeyBindings(const char* path, const char* section, KeyBindingTable* table) {
   FILE* file = std::fopen(path, "rt");
   if (!file) return 0;
-  SkipByteOrderMark(file);
+  SkipKeyFileByteOrderMark(file);
   WordReader reader = {file, 0};
   char header[kKeyFileWordSize + 2];
   int headerFits = std::snprintf(header, sizeof header, "[%s]", section) < static_cast<int>(sizeof header);

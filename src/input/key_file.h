@@ -9,6 +9,12 @@ enum { kKeyFileWordSize = 1024 };  // words of at most 1023 characters
 
 inline constexpr char kKeyFileName[] = "Sightvantage2004.cfg";
 inline constexpr char kKeyFileSection[] = "Keyboard";
+// Ctrl-Z ends a file read in text mode; the reader stops there on every
+// platform, also where the C library does not do it itself.
+inline constexpr int kKeyFileEndOfText = 0x1A;
+
+// Reads past a UTF-8 byte order mark at the file's start, else rewinds.
+void SkipKeyFileByteOrderMark(FILE* file);
 
 // Appends the section's entries to table; 1 when the file could be opened.
 // The file is read as text: a UTF-8 byte order mark at its start is skipped

@@ -11,6 +11,14 @@ namespace {
 
 int IsWhiteSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+// A byte as the reader sees it: nothing after a Ctrl-Z.
+int NextByte(FILE* file, int* ended) {
+  if (*ended) return EOF;
+  int c = std::getc(file);
+  if (c == kKeyFileEndOfText) *ended = 1;
+  return *ended ? EOF : c;
+}
+
 int IsKnownCommand(const char* name) {
   if (FindCommandDescription(name)) return 1;
   for (const char* engine : EngineCommandNames)
@@ -47,24 +55,26 @@ void CheckWord(const char* word, int line, KeyFileProblem* out, int capacity, in
 int CheckKeyFile(const char* path, const char* section, KeyFileProblem* out, int capacity) {
   FILE* file = std::fopen(path, "rb");
   if (!file) return -1;
+  SkipKeyFileByteOrderMark(file);
+  int ended = 0;
   char header[kKeyFileWordSize + 2];
   std::snprintf(header, sizeof header, "[%s]", section);
   static char word[kKeyFileWordSize];
   int count = 0;
   int line = 1;
   int inSection = 0;
-  int c = std::getc(file);
+  int c = NextByte(file, &ended);
   while (c != EOF) {
     if (IsWhiteSpace(c)) {
       if (c == '\n') ++line;
-      c = std::getc(file);
+      c = NextByte(file, &ended);
       continue;
     }
     size_t n = 0;
     int overlong = 0;
     int bracket = 0;
     const int wordLine = line;
-    for (; c != EOF && !IsWhiteSpace(c); c = std::getc(file)) {
+    for (; c != EOF && !IsWhiteSpace(c); c = NextByte(file, &ended)) {
       if (c == '[') bracket = 1;
       if (n < sizeof word - 1)
         word[n++] = static_cast<char>(c);

@@ -22,8 +22,8 @@ struct KeyRowTexts {
 };
 
 // Command description (or the binding's own name), key name (or, for a code
-// without one, its key token of the key assignment file), then "X" or empty for Shift, Control, Alt and
-// the double action.
+// without one, its token in the key assignment file), then "X" or empty for
+// Shift, Control, Alt and the double action.
 void KeyRowTextsOf(const KeyBinding& binding, KeyRowTexts* texts);
 
 // The command table's rows up to the zero row, sorted by description

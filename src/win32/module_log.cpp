@@ -140,12 +140,15 @@ void LogModuleStop(int settingsWritten, int keyFileWritten) {
   if (!g_log) return;
   const ModuleState& m = Module();
   const EngineHostBinding& h = m.engine.host;
-  Line("module list: %s", h.moduleListHead ? "found" : "not found");
+  // With the engine never stepped the list is read only for GLOBAL.DLL.
+  Line("module list: %s", FoundText(h.moduleListHead | h.globalBase));
   Line("GLOBAL.DLL: %s", FoundText(h.globalBase));
   Line("G3D.DLL: %s", FoundText(h.g3dBase));
   if (h.viewManager) {
     uint32_t layout = 0;
-    int readable = h.viewLayoutModeAddress && HostRead(h.viewLayoutModeAddress, &layout, sizeof layout);
+    // Probed as the engine does: another simulator build may not map it.
+    int readable = h.viewLayoutModeAddress && HostIsReadable(h.viewLayoutModeAddress, sizeof layout) &&
+                   HostRead(h.viewLayoutModeAddress, &layout, sizeof layout);
     if (readable)
       Line("view manager: found, layout mode %lu", static_cast<unsigned long>(layout));
     else
@@ -155,7 +158,7 @@ void LogModuleStop(int settingsWritten, int keyFileWritten) {
   }
   Line("traffic container acontain.dll: %s", HostModuleExport("acontain.dll", "Linkage") ? "found" : "not found");
   LogSounds(m.hostRootDir);
-  Line("registry written: %d of 28 values", settingsWritten);
+  Line("registry written: %d of %d values", settingsWritten, static_cast<int>(kPersistedSettingCount));
   Line("key file written: %s", keyFileWritten ? "yes" : "no (kept as it was)");
   Line("end");
   std::fclose(g_log);

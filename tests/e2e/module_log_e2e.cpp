@@ -103,6 +103,8 @@ TEST(ModuleLog, FailuresTheModuleMeets) {
       {"no main window", std::string("option no-main-window\n") + kFlight, {}, {"main window FS98MAIN: not found (no menu)"}},
       {"no module list", std::string("option no-module-list\n") + kFlight, {},
        {"module list: not found", "GLOBAL.DLL: not found", "G3D.DLL: not found"}},
+      {"internal pilot view never on", "load\nframes 60 dt 0.1\nunload\n", {},
+       {"module list: found", "GLOBAL.DLL: found", "G3D.DLL: not found"}},
       {"no traffic container", std::string("option no-acontain\n") + kFlight, {},
        {"traffic container acontain.dll: not found"}},
       {"key file entries not taken", kFlight, {{"Sightvantage2004.cfg", kKeyFile}},

@@ -97,8 +97,11 @@ TEST(SoundE2e, GroundNoiseOnTheTakeOffRollFallsSilentWithSoundOff) {
   ASSERT_TRUE(run.Ended()) << run.Dump();
   EXPECT_GT(on.sound, 1000) << "bytes " << on.total;
 
-  // "Sound on" unchecked from the menu: what follows is silence.
-  Heard off = RunAndListen(roll + "frames 4000 dt 0.01\ncommand 30729 post\nframes 8000 dt 0.01\nunload\n", &run);
+  // "Sound on" unchecked from the menu: what follows is silence. The capture
+  // grows with real time, not frames: the sleeps fix the share of each part
+  // however fast the machine runs the frames.
+  Heard off = RunAndListen(
+      roll + "frames 400 dt 0.01\nsleep 500\ncommand 30729 post\nframes 8000 dt 0.01\nsleep 2000\nunload\n", &run);
   ASSERT_TRUE(run.Ended()) << run.Dump();
   EXPECT_GT(off.sound, 1000) << "bytes " << off.total;
   EXPECT_LT(off.lastSound, off.total * 3 / 4) << "bytes " << off.total;

@@ -81,6 +81,15 @@ TEST(KeyFileCheck, CountsBeyondItsCapacityAndCutsLongWords) {
   EXPECT_EQ(two.problems[1].line, 3);
 }
 
+TEST(KeyFileCheck, ReadsTheFileAsTheReaderDoes) {
+  // Notepad's byte order mark is no part of the header; a Ctrl-Z ends the
+  // file, so what follows it is not named.
+  Found marked = Check("\xEF\xBB\xBF[Keyboard]\r\nBogus=B\r\nSetup=F9\x1A\r\nNotRead=X\r\n");
+  ASSERT_EQ(marked.total, 1);
+  EXPECT_EQ(marked.problems[0].line, 2);
+  EXPECT_STREQ(marked.problems[0].text, "Bogus");
+}
+
 TEST(KeyFileCheck, AFileWithoutTroubleAndAMissingFile) {
   EXPECT_EQ(Check("[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\nPilotForward=NUMPAD_8,DOUBLE\r\n\r\n").total, 0);
   KeyFileProblem p[1];

@@ -15,6 +15,8 @@
 #include "core/frame_update.h"
 #include "core/module_state.h"
 #include "features/command_handler.h"
+#include "input/input_codes.h"
+#include "input/joysticks.h"
 #include "input/key_bindings.h"
 #include "input/key_file.h"
 #include "ui/dialog_ids.h"
@@ -450,7 +452,9 @@ TEST_F(KeysDialogTest, TheFrameUpdateLeavesTheJoysticksToTheOpenCaptureDialog) {
         SetMockJoystickButton(1, 1);
         return frames(d);
       },
-      Pause(250),
+      // Released only once the dialog's timer has seen the press: a busy
+      // machine may delay the timer past any fixed pause.
+      [](HWND) { return JoystickButtonHeld(JoystickButtonCode(0, 1)) != 0; },
       [&](HWND d) {
         SetMockJoystickButton(1, 0);
         return frames(d);
