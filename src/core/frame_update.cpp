@@ -1,3 +1,27 @@
+// The frame's path. The host's frame message (1126) reaches the module through
+// the thread hooks (win32/message_hooks.cpp) in HandleModuleMessage, which
+// calls RunFrameUpdate here: the clock, the joysticks, the host variables
+// and DeriveAircraftState (host/aircraft_state.cpp), then
+//   while the internal view is on, StepViewEngine (engine/view_engine.cpp)
+//     -> RefreshHostModules (engine/host_access.cpp) -> UpdateEyepoint
+//     (engine/eyepoint.cpp), which writes the active HostView back
+//     -> UpdateWalkingPilot (engine/walking_pilot.cpp);
+//     then RunSoundStep (core/sound_triggers.cpp) -> sound/effect_sound_set.cpp
+//   RunFlyByStep (features/fly_by.cpp) or ShowApproachPoint
+//     (features/approach_view.cpp) -> SetTowerPosition (engine/tower_position.cpp)
+//   RunTrafficTrackStep (features/traffic_track.cpp), RunSceneryPadlockStep
+//     (features/scenery_padlock.cpp) -> AimHead (features/head_aim.cpp); the
+//     next frame's UpdateEyepoint writes the aimed head.
+//
+// How the records reach each layer. Core and win32 use the one ModuleState
+// (core/module_state.h) through Module(). The camera features get its
+// FeatureContext, pointers into that record set by the reset. Two other
+// parts keep a copy of a context the reset hands them, because they are
+// called without one: the command handler (a plain callback of the input
+// processing) and the sound set (called from the triggers and the menu's
+// toggle). The engine reads only its own record: HandSettingsToEngine below
+// copies the settings it needs into it before each step, each rate 0 while
+// its switch is off.
 #include "core/frame_update.h"
 
 #include "core/module_state.h"
@@ -12,7 +36,7 @@
 #include "features/traffic_track.h"
 #include "host/aircraft_state.h"
 #include "host/host_vars.h"
-#include "host/platform.h"
+#include "host/platform_clock.h"
 #include "input/joysticks.h"
 #include "settings/settings.h"
 

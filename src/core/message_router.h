@@ -1,6 +1,6 @@
 // Which part of the module a window message goes to.
 #pragma once
-#include "host/platform.h"
+#include "host/platform_window.h"
 
 enum MessageRoute {
   kRoutePass,         // not the module's: the host gets it

@@ -8,7 +8,7 @@
 #include "features/feature_context.h"
 #include "host/aircraft_state.h"
 #include "host/host_paths.h"
-#include "host/platform.h"
+#include "host/platform_window.h"
 #include "settings/settings.h"
 
 struct ModuleState {

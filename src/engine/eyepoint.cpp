@@ -9,9 +9,10 @@
 #include "engine/host_access.h"
 #include "engine/view_engine.h"
 #include "engine/view_math.h"
+#include "host/host_layout.h"
 #include "host/host_records.h"
 #include "host/host_vars.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
 #include "math/saturate.h"
 #include "math/units.h"
 #include "math/vec3.h"
@@ -30,9 +31,6 @@ const HostVarSlot kEyepointVars[] = {
     kVarPitch,       kVarBank,     kVarHeading,         kVarGroundContact,  kVarSpeed,
     kVarBuffetSource, kVarAltitude, kVarGroundElevation, kVarBodyVelocityZ, kVarOverspeed,
 };
-
-// Rows 0..2, columns 0..2 of the host's 4 x 4 rotation.
-const int kRotationIndex[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
 
 double FiniteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
 
@@ -102,7 +100,7 @@ int HostChangedView(const HostView& mine, const HostView& host) {
     if (mine.eyeAdjust[i] != host.eyeAdjust[i]) return 1;
   if (mine.cockpitZoom != host.cockpitZoom) return 1;
   for (int i = 0; i < 9; ++i)
-    if (mine.rotation[kRotationIndex[i]] != host.rotation[kRotationIndex[i]]) return 1;
+    if (mine.rotation[kHostRotationCells[i]] != host.rotation[kHostRotationCells[i]]) return 1;
   return mine.spotHeading != host.spotHeading || mine.spotDistance != host.spotDistance ||
          mine.spotHeight != host.spotHeight || mine.spotZoom != host.spotZoom || mine.byte45 != host.byte45 ||
          mine.byte44 != host.byte44;
@@ -112,7 +110,7 @@ void TakeOverHostView(ViewEngine* e, const HostView& host) {
   std::memcpy(&e->viewCopy, &host, sizeof(HostView));
 
   float rows[9];
-  for (int i = 0; i < 9; ++i) rows[i] = host.rotation[kRotationIndex[i]];
+  for (int i = 0; i < 9; ++i) rows[i] = host.rotation[kHostRotationCells[i]];
   HeadAngles a = MatrixToHeadAngles(rows);
   a.heading += kDirectionStep * host.directionStep;
 
@@ -151,12 +149,12 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   int32_t type = 0;
   HostRead(view + offsetof(HostView, viewType), &type, sizeof type);
   e->viewType = type;
-  if (type == 1 || type == kViewTypeCockpit) e->inCockpit = 1;
+  if (type == kViewTypePanel || type == kViewTypeCockpit) e->inCockpit = 1;
   if (type != kViewTypeCockpit && type != kViewTypeSpot) return 0;
 
   for (HostVarSlot slot : kEyepointVars) RefreshHostVar(slot);
   const double h = HostVarValue(kVarAltitude) * kFeetPerMetre -
-                   (HostVarValue(kVarGroundElevation) / 256.0) * kFeetPerMetre;
+                   (HostVarValue(kVarGroundElevation) / kHostElevationScale) * kFeetPerMetre;
 
   e->effects.forwardSpeedNow = HostVarValue(kVarBodyVelocityZ) * kMetresPerFoot;
   if (HostVarValue(kVarOverspeed) == 0.0) {
@@ -216,7 +214,7 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   HostView& out = e->viewCopy;
   if (type != kViewTypeSpot) {
     out.directionStep = 0;
-    for (int i = 0; i < 9; ++i) out.rotation[kRotationIndex[i]] = m.m[kRotationIndex[i]];
+    for (int i = 0; i < 9; ++i) out.rotation[kHostRotationCells[i]] = m.m[kHostRotationCells[i]];
     for (int i = 0; i < 3; ++i) out.eyeAdjust[i] = adjust[i];
     out.cockpitZoom = SaturatingTruncate16(e->cockpit.zoom * kZoomScale);
     out.viewHeading = ToTurn16(e->cockpit.look.y / 360.0 * kTurnScale);

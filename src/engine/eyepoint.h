@@ -3,6 +3,6 @@
 
 struct ViewEngine;
 
-// 1 when a view of type 2 or 4 was updated.
+// 1 when a virtual cockpit or spot view was updated.
 int UpdateEyepoint(ViewEngine* engine, int checkHost);
 void StartViewTransition(ViewEngine* engine);

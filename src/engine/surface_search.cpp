@@ -23,7 +23,7 @@
 #include "engine/view_engine.h"
 #include "host/host_layout.h"
 #include "host/host_memory.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
 #include "math/geodesy.h"
 #include "math/units.h"
 #include "math/vec3.h"

@@ -4,7 +4,7 @@
 
 #include "host/host_encoding.h"
 #include "host/host_layout.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
 #include "math/saturate.h"
 #include "math/units.h"
 

@@ -8,7 +8,7 @@
 #include "host/host_layout.h"
 #include "host/host_memory.h"
 #include "host/host_records.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
 
 static_assert(kDataLongitude == kDataLatitude + 8 && kDataAltitude == kDataLongitude + 8,
               "the position is read at once");

@@ -6,7 +6,8 @@
 #include "engine/eyepoint.h"
 #include "engine/host_access.h"
 #include "engine/walking_pilot.h"
-#include "host/platform.h"
+#include "host/platform_clock.h"
+#include "host/platform_host.h"
 
 int StepViewEngine(ViewEngine* engine) {
   RefreshHostModules(engine);

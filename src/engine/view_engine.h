@@ -15,10 +15,13 @@ struct KeyBindingTable;
 // whose command runs (its name is the record's first field).
 typedef int (*CommandCallback)(int, int, const KeyBinding* binding);
 
+// The host's kinds of view (HostView's viewType) that the engine handles.
 enum {
-  kViewTypeCockpit = 2,
+  kViewTypePanel = 1,      // the 2D cockpit
+  kViewTypeCockpit = 2,    // the virtual cockpit
+  kViewTypeTower = 3,
   kViewTypeSpot = 4,
-  kWalkerViewType = 1250,
+  kWalkerViewType = 1250,  // the walking pilot's own
 };
 
 // Where the host keeps what the engine reads and writes; found by
@@ -146,7 +149,7 @@ struct ViewEngine {
   double lastTime;  // s of the system timer at the previous step
   double frameDt;   // s between the last two steps, not clamped
   HostView viewCopy;  // the active view's record, edited and written back whole
-  int inCockpit;      // the active view is of type 1 or 2 this frame
+  int inCockpit;      // the active view is a 2D or virtual cockpit this frame
   int viewType;       // of the active view at the last eyepoint update
 
   CockpitView cockpit;

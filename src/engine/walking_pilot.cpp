@@ -15,7 +15,8 @@
 #include "host/host_layout.h"
 #include "host/host_records.h"
 #include "host/host_vars.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
+#include "host/platform_window.h"
 #include "math/clamp.h"
 #include "math/geodesy.h"
 #include "math/saturate.h"
@@ -40,9 +41,6 @@ const double kStartAhead = 10.0;       // m ahead of it
 const double kProbeHeight = 100000.0;  // m above sea level
 const double kSubRecordUnit = 1073741824.0;
 
-// Rows 0..2, columns 0..2 of a 4 x 4 matrix.
-const int kRotationIndex[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
-
 void WriteView(HostAddress view, uint32_t offset, const void* in, uint32_t size) { HostWrite(view + offset, in, size); }
 
 void StartWalk(ViewEngine* e, HostAddress view) {
@@ -51,8 +49,7 @@ void StartWalk(ViewEngine* e, HostAddress view) {
   HostVar vars[4] = {{71, {}, 0.0, {}}, {72, {}, 0.0, {}}, {86, {}, 0.0, {}}, {2, {}, 0.0, {}}};
   for (HostVar& v : vars) RefreshHostVarRecord(&v);
   // Variable 71 is on the scale of the view's positions.
-  const Vec3 aircraft = {vars[0].value / kViewLatitudeUnitsPerDegree,
-                         vars[1].value / kHostLongitudeUnitsPer24Bits / kHostLongitudeUnitsPer24Bits * 360.0, 0.0};
+  const Vec3 aircraft = {vars[0].value / kViewLatitudeUnitsPerDegree, HostLongitudeDegrees(vars[1].value), 0.0};
   const double heading = vars[2].value;
 
   Vec3 offset = {-kStartLeft, 0.0, kStartAhead};
@@ -187,7 +184,7 @@ void StepWalk(ViewEngine* e, HostAddress view) {
   const int32_t noStep = 0;
   WriteView(view, offsetof(HostView, directionStep), &noStep, 4);
   for (int i = 0; i < 9; ++i) {
-    const uint32_t index = static_cast<uint32_t>(kRotationIndex[i]);
+    const uint32_t index = static_cast<uint32_t>(kHostRotationCells[i]);
     WriteView(view, offsetof(HostView, rotation) + 4 * index, &r.m[index], 4);
   }
   const int16_t spotZoom = SaturatingTruncate16(w.walkerZoom / 64.0);

@@ -10,11 +10,15 @@
 #include "features/scenery_padlock.h"
 #include "features/traffic_track.h"
 #include "features/view_presets.h"
-#include "host/platform.h"
+#include "host/platform_dialogs.h"
+#include "host/platform_window.h"
 #include "settings/settings.h"
 
 namespace {
 
+// A copy of the module's context, kept because the input processing calls
+// the handler back through a plain function pointer that carries none, and
+// the input layer cannot reach the module state above it.
 FeatureContext g_context;
 
 typedef int (*FeatureCommandAction)(const FeatureContext& c, const char* text);
@@ -67,7 +71,7 @@ int MouseInSpot(const FeatureContext& c, const char*) {
 
 // The dialogs run modal; the binding is not held active afterwards.
 int Setup(const FeatureContext& c, const char*) {
-  PlatformShowSetupDialog(c.mainWindow ? *c.mainWindow : 0);
+  PlatformShowSetupDialog(KnownWindow(c.mainWindow));
   return 0;
 }
 int LoadPreset(const FeatureContext& c, const char*) {

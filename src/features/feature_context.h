@@ -2,7 +2,7 @@
 // aircraft, the view engine, the tower view camera and the host's window.
 // The records live as long as the module, so the context is built once.
 #pragma once
-#include "host/platform.h"
+#include "host/platform_window.h"
 
 struct AircraftState;
 struct Settings;

@@ -5,7 +5,7 @@
 #include "engine/view_engine.h"
 #include "features/aircraft_position.h"
 #include "features/feature_context.h"
-#include "host/platform.h"
+#include "host/platform_window.h"
 #include "math/geodesy.h"
 #include "math/units.h"
 #include "math/vec3.h"
@@ -20,7 +20,7 @@ const double kLevelRay = 1e-10;
 
 int GroundPick(const FeatureContext& c, GeoPoint* point) {
   if (c.settings->InternalViewActive == 0) return 0;
-  const WindowHandle window = c.mainWindow ? *c.mainWindow : 0;
+  const WindowHandle window = KnownWindow(c.mainWindow);
   int cx = 0, cy = 0, width = 0, height = 0;
   if (!PlatformCursorInClient(window, &cx, &cy) || !PlatformClientSize(window, &width, &height)) return 0;
   if (width <= 0 || height <= 0) return 0;

@@ -1,6 +1,5 @@
 #include "features/view_presets.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +8,9 @@
 #include "engine/eyepoint.h"
 #include "engine/view_engine.h"
 #include "features/feature_context.h"
-#include "host/platform.h"
+#include "host/platform_dialogs.h"
+#include "host/platform_window.h"
+#include "math/saturate.h"
 #include "settings/settings.h"
 
 namespace {
@@ -41,16 +42,6 @@ const char* TakeText(const char* p, char stop, char* text) {
   return p;
 }
 
-// atol, but a number out of range is clamped instead of undefined.
-long TextToLong(const char* text) { return std::strtol(text, nullptr, 10); }
-
-int TextToInt(const char* text) {
-  const long v = TextToLong(text);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
-
 int IsEmpty(const ViewPreset& v) { return v.position.x == 0.0 && v.position.y == 0.0 && v.position.z == 0.0; }
 
 // Values the module could never have stored would reach the host's view
@@ -77,7 +68,7 @@ LineResult ReadPresetLine(const char* line) {
   if (std::strncmp(line, kLinePrefix, kLinePrefixLength) != 0) return kLineIgnored;
   char text[kValueTextSize];
   const char* p = TakeText(line + kLinePrefixLength, '=', text);
-  const long slot = TextToLong(text);
+  const int slot = SaturatingTextToInt(text);
   if (slot < 0 || slot >= kViewPresetCount) return kStopReading;
 
   int kind = 0;
@@ -89,7 +80,7 @@ LineResult ReadPresetLine(const char* line) {
     while (*p == ' ') ++p;
     p = TakeText(p, ',', text);
     if (i == 0) {
-      kind = TextToInt(text);
+      kind = SaturatingTextToInt(text);
     } else {
       values[i - 1] = std::strtod(text, nullptr);
       // "nan" or "inf" would reach the host's view matrix.
@@ -107,7 +98,7 @@ LineResult ReadPresetLine(const char* line) {
 }
 
 int ChoosePresetFile(const FeatureContext& c, int save, char* path, int pathSize) {
-  const WindowHandle owner = c.mainWindow ? *c.mainWindow : 0;
+  const WindowHandle owner = KnownWindow(c.mainWindow);
   path[0] = 0;
   if (!PlatformPresetFileDialog(owner, save, PresetDir(c), path, pathSize)) return 0;
   path[pathSize - 1] = 0;

@@ -20,8 +20,7 @@ double GroundTrack(double heading, const Vec3& velocity) {
 
 void DeriveAircraftState(AircraftState* a) {
   double latitudeDeg = HostVarValue(kVarLatitude) / kHostLatitudeMetresPerDegree;
-  double longitudeDeg =
-      HostVarValue(kVarLongitude) / kHostLongitudeUnitsPer24Bits / kHostLongitudeUnitsPer24Bits * 360.0;
+  double longitudeDeg = HostLongitudeDegrees(HostVarValue(kVarLongitude));
   a->altitude = HostVarValue(kVarAltitude) * kFeetPerMetre;
   a->pitch = HostVarValue(kVarPitch);
   a->heading = HostVarValue(kVarHeading);

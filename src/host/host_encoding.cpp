@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "host/host_layout.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
 
 namespace {
 // The low 32 bits of an integral double of any magnitude, as the host's

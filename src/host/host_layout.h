@@ -44,6 +44,10 @@ const uint32_t kViewListCount = 8;
 // A view window record's pointer to its HostView.
 const uint32_t kWindowRecordView = 0x18;
 
+// The rotation's nine cells (rows and columns 0..2) in HostView's row-major
+// 4 x 4 matrix; the module's own 4 x 4 matrices share the layout.
+const int kHostRotationCells[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+
 // The aircraft container's interface (acontain.dll).
 const uint32_t kLinkageInterfaceFunction = 0x4C;
 const uint32_t kInterfaceCountEntry = 4;

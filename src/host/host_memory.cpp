@@ -1,6 +1,6 @@
 #include "host/host_memory.h"
 
-#include "host/platform.h"
+#include "host/platform_host.h"
 
 int32_t HostReadI32(HostAddress address) {
   int32_t v = 0;

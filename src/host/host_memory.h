@@ -1,10 +1,13 @@
 // Reads of host memory shared by every user of the host's data. Each reads
-// through the platform seam; the probed ones check readability first.
+// through the platform seam (host/platform_host.h); the probed ones check
+// readability first. HostReadU32 is the seam's own.
 #pragma once
 #include <cstdint>
 
 #include "host/host_types.h"
 
+// A 32-bit word, read by the seam itself; 0 when unreadable.
+uint32_t HostReadU32(HostAddress address);
 // Plain reads of memory already probed; 0 when the seam cannot read.
 int32_t HostReadI32(HostAddress address);
 double HostReadDouble(HostAddress address);

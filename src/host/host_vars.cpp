@@ -1,7 +1,9 @@
 #include "host/host_vars.h"
 
+#include "host/host_memory.h"
 #include "host/import_table.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
+#include "math/units.h"
 
 // Identifiers in slot order; the frame update refreshes all but the last.
 static HostVar g_hostVars[kHostVarCount] = {
@@ -44,4 +46,8 @@ void ResetHostVars() {
     v = HostVar();
     v.id = id;
   }
+}
+
+double HostLongitudeDegrees(double value) {
+  return value / kHostLongitudeUnitsPer24Bits / kHostLongitudeUnitsPer24Bits * 360.0;
 }

@@ -34,3 +34,6 @@ void RefreshHostVarRecord(HostVar* var);
 double HostVarValue(HostVarSlot slot);
 // Puts every record back to its identifier with value 0 (the module's reset).
 void ResetHostVars();
+
+// Degrees of longitude from the value of variable 72 (2^48 units per turn).
+double HostLongitudeDegrees(double value);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/platform_joysticks.h"
+#include "host/platform_window.h"
 #include "host/window_messages.h"
 #include "input/input_codes.h"
 #include "input/process_input.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/platform.h"
+#include "host/platform_window.h"
 #include "input/input_codes.h"
 
 struct ViewEngine;

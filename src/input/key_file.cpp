@@ -5,7 +5,7 @@
 
 #include "host/ascii_text.h"
 #include "host/host_paths.h"
-#include "host/platform.h"
+#include "host/platform_dialogs.h"
 #include "input/key_tokens.h"
 
 namespace {

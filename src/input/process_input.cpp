@@ -8,6 +8,7 @@
 #include "engine/view_engine.h"
 #include "host/host_memory.h"
 #include "host/host_records.h"
+#include "host/platform_window.h"
 #include "host/window_messages.h"
 #include "settings/settings.h"
 

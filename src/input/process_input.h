@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "host/platform.h"
+#include "host/platform_window.h"
 #include "input/key_bindings.h"
 
 struct ViewEngine;

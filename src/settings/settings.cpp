@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/platform.h"
+#include "host/platform_registry.h"
+#include "math/saturate.h"
 
 const char kSettingsKeyPath[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Sightvantage";
 
@@ -95,11 +96,6 @@ void SetDefaultSettings(Settings* s) {
   s->LookAtView = 0;
 }
 
-int SettingTextToInt(const char* text) {
-  long parsed = std::strtol(text, nullptr, 10);
-  return parsed > 2147483647L ? 2147483647 : parsed < -2147483647L - 1 ? -2147483647 - 1 : static_cast<int>(parsed);
-}
-
 void LoadSettings(Settings* s, const char* keyPath) {
   SetDefaultSettings(s);
   char* base = reinterpret_cast<char*>(s);
@@ -107,7 +103,7 @@ void LoadSettings(Settings* s, const char* keyPath) {
     RegistryRequest request;
     if (!PrepareRequest(&request, keyPath, f.name) || !RegistryRead(&request)) continue;
     if (f.kind == kIntField) {
-      int v = SettingTextToInt(request.text);
+      int v = SaturatingTextToInt(request.text);
       std::memcpy(base + f.offset, &v, sizeof v);
     } else {
       // 1e999, inf or nan would be written back by "%f" as a text that

@@ -48,9 +48,6 @@ enum { kPersistedSettingCount = 28 };
 inline void ToggleFlag(int* v) { *v = static_cast<int>(1u - static_cast<unsigned>(*v)); }
 
 void SetDefaultSettings(Settings* s);
-// atol's reading of an int value's text, saturated at the int range instead
-// of undefined on overflow.
-int SettingTextToInt(const char* text);
 // Clears, sets defaults, then overrides each value the registry holds.
 void LoadSettings(Settings* s, const char* keyPath);
 // Writes all 28 persisted values; returns how many were stored.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/host_paths.h"
+#include "host/platform_clock.h"
 #include "settings/settings.h"
 
 namespace {
@@ -72,7 +73,7 @@ int DeviceRetryDue() {
 void CreateSet() {
   g_set.triedDevice = 1;
   g_set.lastDeviceTryMs = PlatformTimeMs();
-  WindowHandle window = g_set.context.mainWindow ? *g_set.context.mainWindow : 0;
+  WindowHandle window = KnownWindow(g_set.context.mainWindow);
   SoundHandle device = 0;
   if (SoundOpenDevice(window, kSoundPriorityLevel, kChannels, kSamplesPerSecond, kBitsPerSample, &device) < 0 ||
       device == 0)

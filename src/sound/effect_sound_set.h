@@ -3,7 +3,8 @@
 // Loudness is the distance of the slot's buffer straight ahead of the
 // listener, which grows as the slot's Level falls.
 #pragma once
-#include "host/platform.h"
+#include "host/platform_sound.h"
+#include "host/platform_window.h"
 
 struct Settings;
 

@@ -1,6 +1,6 @@
 // Numbers typed into the dialogs' edit boxes: any text is accepted, reading
 // stops at the first character that does not fit, text without digits gives 0.
-// Integers are read with SettingTextToInt (settings/settings.h).
+// Integers are read with SaturatingTextToInt (math/saturate.h).
 #pragma once
 
 // atof's reading; a text that gives no finite number ("nan", "inf", 1e999)

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "math/saturate.h"
 #include "settings/settings.h"
 #include "ui/angle_text.h"
 #include "ui/dialog_ids.h"
@@ -111,8 +112,8 @@ void ShowField(const EditField& f, const Settings& s, const GeoPoint& lookAt, ch
 
 void ReadField(const EditField& f, const char* text, Settings* s, GeoPoint* lookAt) {
   switch (f.kind) {
-    case kInt: *IntAt(s, f.offset) = SettingTextToInt(text); break;
-    case kIntAbsolute: *IntAt(s, f.offset) = Absolute(SettingTextToInt(text)); break;
+    case kInt: *IntAt(s, f.offset) = SaturatingTextToInt(text); break;
+    case kIntAbsolute: *IntAt(s, f.offset) = Absolute(SaturatingTextToInt(text)); break;
     case kFixed0:
     case kFixed2: *DoubleAt(s, f.offset) = DialogTextToDouble(text); break;
     case kRate2: *DoubleAt(s, f.offset) = DialogTextToRate(text, 2.0); break;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "host/platform.h"
+#include "host/platform_joysticks.h"
 
 static_assert(sizeof(DIDEVICEINSTANCEA) == 580, "DIDEVICEINSTANCEA");
 static_assert(sizeof(DIDEVCAPS) == 44, "DIDEVCAPS");

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "host/platform.h"
+#include "host/platform_window.h"
 #include "host/window_messages.h"
 #include "input/input_codes.h"
 #include "input/joysticks.h"

@@ -2,7 +2,8 @@
 
 #include "core/module_state.h"
 #include "features/view_presets.h"
-#include "host/platform.h"
+#include "host/platform_dialogs.h"
+#include "host/platform_window.h"
 
 void RunMenuFollowUp(MenuFollowUp followUp, HWND owner) {
   const WindowHandle handle = reinterpret_cast<WindowHandle>(owner);

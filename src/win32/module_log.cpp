@@ -7,7 +7,8 @@
 
 #include "core/module_state.h"
 #include "host/host_paths.h"
-#include "host/platform.h"
+#include "host/platform_host.h"
+#include "host/platform_sound.h"
 #include "input/joysticks.h"
 #include "input/key_bindings.h"
 #include "input/key_file.h"

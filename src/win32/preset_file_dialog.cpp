@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "host/platform.h"
+#include "host/platform_dialogs.h"
+#include "host/platform_window.h"
 #include "win32/module_entry.h"
 
 int PlatformPresetFileDialog(WindowHandle owner, int save, const char* initialFolder, char* path, int pathSize) {

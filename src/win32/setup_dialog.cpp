@@ -3,7 +3,8 @@
 
 #include "core/module_state.h"
 #include "features/scenery_padlock.h"
-#include "host/platform.h"
+#include "host/platform_dialogs.h"
+#include "host/platform_window.h"
 #include "ui/dialog_ids.h"
 #include "ui/setup_form.h"
 #include "win32/dialog_support.h"

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <new>
 
-#include "host/platform.h"
+#include "host/platform_sound.h"
+#include "host/platform_window.h"
 #include "win32/sound_device.h"
 #include "win32/wave_reader.h"
 

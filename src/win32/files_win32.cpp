@@ -1,7 +1,7 @@
-// The input subsystem's seam functions that are not about devices.
+// The seam's file replacement on real Windows.
 #include <windows.h>
 
-#include "host/platform.h"
+#include "host/platform_dialogs.h"
 
 int PlatformReplaceFile(const char* source, const char* target) {
   // A read-only file is the user's word that it stays as it is (Windows
@@ -9,8 +9,4 @@ int PlatformReplaceFile(const char* source, const char* target) {
   DWORD attributes = GetFileAttributesA(target);
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return 0;
   return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
-}
-
-void PlatformPostMessage(WindowHandle window, unsigned message, uintptr_t wParam, intptr_t lParam) {
-  PostMessageA(reinterpret_cast<HWND>(window), message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
 }

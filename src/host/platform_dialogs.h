@@ -1,0 +1,16 @@
+// The seam's dialogs and files. Win32: src/win32/setup_dialog.cpp,
+// src/win32/preset_file_dialog.cpp and src/win32/files_win32.cpp.
+#pragma once
+#include "host/platform_window.h"
+
+// Modal dialogs that portable features open; each returns when it closes.
+// The setup dialog, owned by the given window.
+void PlatformShowSetupDialog(WindowHandle owner);
+// The common open (save 0) or save (save 1) dialog for view preset files,
+// opening in initialFolder (no initial folder when it is empty). Fills path
+// with the chosen file and returns 1, or returns 0 when nothing was chosen.
+int PlatformPresetFileDialog(WindowHandle owner, int save, const char* initialFolder, char* path, int pathSize);
+
+// Puts the file source in target's place, replacing target; 1 on success.
+// On failure target is untouched (the caller removes source).
+int PlatformReplaceFile(const char* source, const char* target);

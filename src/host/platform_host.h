@@ -1,0 +1,28 @@
+// The seam's host memory and calls: the simulator's 32-bit address space and
+// its functions. Win32: src/win32/platform_win32.cpp (this process's own
+// memory); the tests: a fake address space. HostReadU32 is with the readers
+// of host/host_memory.h.
+#pragma once
+#include <cstdint>
+
+#include "host/host_types.h"
+
+struct HostVar;
+
+// Host memory at 32-bit host addresses. Probe before reading anything whose
+// address came from the host's own pointers.
+int HostIsReadable(HostAddress address, uint32_t size);
+// Copies size bytes; 1 on success, 0 when the fake has no memory there
+// (the DLL reads directly and always reports 1).
+int HostRead(HostAddress address, void* out, uint32_t size);
+int HostWrite(HostAddress address, const void* in, uint32_t size);
+
+// Calls a host function pointer with the standard (callee-cleaned) convention.
+uint32_t HostCall0(HostAddress function);
+uint32_t HostCall1(HostAddress function, uint32_t a);
+uint32_t HostCall2(HostAddress function, uint32_t a, uint32_t b);
+// The panel service's variable lookup: one argument, the module's HostVar.
+void HostCallLookup(HostAddress function, HostVar* var);
+
+// Address of an export of an already loaded module, or 0 (nothing is loaded).
+HostAddress HostModuleExport(const char* moduleName, const char* exportName);
