@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays scenarios in the stand-in with the built module, prints the summary
 # of each, then renders the report (build/report/index.html, a folder per
-# flight):  demo-flights.sh SCENARIO...   (SV_BUILD_DIR: the win32 build)
+# flight) with the module's frame cost from a short benchmark run:
+#   demo-flights.sh SCENARIO...   (SV_BUILD_DIR: the win32 build)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SV_BUILD_DIR:-$root/build/win32}
@@ -19,7 +20,8 @@ for scenario in "$@"; do
   folder=$report/$name
   rm -rf "$folder"
   mkdir -p "$folder"
-  SV_BUILD_DIR=$build "$root/scripts/run-standin.sh" "$scenario" >"$folder/record.txt"
+  # What the sound device mixed, for the level of the captured sound.
+  SV_SOUND_CAPTURE=$folder/capture.raw SV_BUILD_DIR=$build "$root/scripts/run-standin.sh" "$scenario" >"$folder/record.txt"
   run=$?
   title="$name ($(realpath --relative-to="$root" "$scenario" 2>/dev/null || echo "$scenario"))"
   "$python" "$tools/report.py" summary "$folder/record.txt" "$title" "$folder"
@@ -36,6 +38,11 @@ for scenario in "$@"; do
   fi
   folders+=("$folder")
 done
+# The module's frame cost: a short run of the benchmark's scenes.
+"$python" "$tools/framecost.py" scenario "$root/standin/scenarios/benchmark.txt" "$report/frame-cost-scenario.txt" 200
+SV_BUILD_DIR=$build "$root/scripts/run-standin.sh" "$report/frame-cost-scenario.txt" >"$report/frame-cost-record.txt" ||
+  status=1
+"$python" "$tools/framecost.py" summary "$report/frame-cost-record.txt" "$report/frame-cost.txt" || status=1
 echo "Report: $report/index.html (rendering the plots and videos now)"
 for folder in "${folders[@]}"; do
   gif=""

@@ -27,7 +27,9 @@ for version in winxp win10; do
   timeout 120 "$root/scripts/wine-run.sh" "$state" "$standin" "$(winpath "$sim")" "$(winpath "$state/scenario.txt")" \
     "$(winpath "$state/record-crlf.txt")" </dev/null >/dev/null 2>&1
   record=$state/record-$version.txt
-  tr -d '\r' <"$state/record-crlf.txt" >"$record" 2>/dev/null
+  # Plays and stops carry the real time as well: its value is left out, the rest compared.
+  tr -d '\r' <"$state/record-crlf.txt" 2>/dev/null |
+    sed -E 's/^(sound (play|stop) .* t=[^ ]+) real=[0-9]+\.[0-9]{3}/\1 real=*/' >"$record"
   rm -f "$state/record-crlf.txt"
   [ "$(tail -n 1 "$record" 2>/dev/null)" = end ] || { echo "$version: the stand-in did not end"; status=1; }
   grep -qx 'load ok' "$record" || { echo "$version: the module did not load"; status=1; }

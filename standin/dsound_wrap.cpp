@@ -54,6 +54,26 @@ WrapBuffer* BufferOf(IDirectSoundBuffer* b) { return reinterpret_cast<WrapBuffer
 Wrap3D* ThreeDOf(IDirectSound3DBuffer* b) { return reinterpret_cast<Wrap3D*>(b); }
 WrapDevice* DeviceOf(IDirectSound8* d) { return reinterpret_cast<WrapDevice*>(d); }
 
+// Plays and stops carry the simulated time and the real time since the run
+// started: what was mixed into the sound device runs on real time.
+LARGE_INTEGER StartCounter() {
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  return c;
+}
+const LARGE_INTEGER g_runStart = StartCounter();
+
+void AppendTimes(char* line, int size) {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  char t[32];
+  FormatNumber((g_clockMs - g_options.clockStartMs) / 1000.0, 3, t, sizeof t);
+  size_t used = std::strlen(line);
+  std::snprintf(line + used, static_cast<size_t>(size) - used, " t=%s real=%.3f", t,
+                static_cast<double>(now.QuadPart - g_runStart.QuadPart) / static_cast<double>(frequency.QuadPart));
+}
+
 void LogResult(const char* line, HRESULT hr) {
   if (SUCCEEDED(hr))
     Rec("%s", line);
@@ -241,8 +261,9 @@ HRESULT WINAPI BPlay(IDirectSoundBuffer* b, DWORD reserved, DWORD priority, DWOR
   HRESULT hr = w->lost ? DSERR_BUFFERLOST : w->real->lpVtbl->Play(w->real, reserved, priority, flags);
   bool looping = (flags & DSBPLAY_LOOPING) != 0;
   if (g_log && (!was || wasLooping != looping || FAILED(hr))) {
-    char line[96];
+    char line[160];
     std::snprintf(line, sizeof line, "sound play buffer=%d looping=%d", w->number, looping ? 1 : 0);
+    AppendTimes(line, sizeof line);
     LogResult(line, hr);
   }
   return hr;
@@ -267,8 +288,9 @@ HRESULT WINAPI BStop(IDirectSoundBuffer* b) {
   bool was = Playing(w->real, &status) && !w->lost;
   HRESULT hr = w->real->lpVtbl->Stop(w->real);
   if (g_log && was) {
-    char line[64];
+    char line[128];
     std::snprintf(line, sizeof line, "sound stop buffer=%d", w->number);
+    AppendTimes(line, sizeof line);
     LogResult(line, hr);
   }
   return hr;

@@ -4,6 +4,7 @@ stand-in: each asserts what the feature it shows did, from the record.
    SV_WINE_STATE: a Wine state folder of its own)"""
 import math
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -12,6 +13,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(ROOT, 'tools', 'demo'))
 import analysis  # noqa: E402
+import capture  # noqa: E402
 import record  # noqa: E402
 
 BUILD = os.environ.get('SV_BUILD_DIR', os.path.join(ROOT, 'build', 'win32'))
@@ -26,12 +28,14 @@ def play(name):
         out = os.path.join(BUILD, 'demo-records')
         os.makedirs(out, exist_ok=True)
         path = os.path.join(out, name + '.txt')
+        sound = os.path.join(out, name + '.raw')  # what the sound device mixed
         with open(path, 'w') as f:
             status = subprocess.run([os.path.join(ROOT, 'scripts', 'run-standin.sh'),
                                      os.path.join(ROOT, 'standin', 'scenarios', name + '.txt')],
-                                    stdout=f, env=dict(os.environ, SV_BUILD_DIR=BUILD)).returncode
+                                    stdout=f, env=dict(os.environ, SV_BUILD_DIR=BUILD,
+                                                       SV_SOUND_CAPTURE=sound)).returncode
         rec = record.read(path)
-        _records[name] = (rec, status, path)
+        _records[name] = (rec, status, path, sound)
     return _records[name]
 
 
@@ -42,13 +46,41 @@ class Flight(unittest.TestCase):
     def setUpClass(cls):
         if not cls.name:
             raise unittest.SkipTest('the common part of the flights')
-        cls.rec, cls.status, cls.path = play(cls.name)
+        cls.rec, cls.status, cls.path, cls.capture = play(cls.name)
 
     def test_runs_to_its_end(self):
         self.assertEqual(self.status, 0, self.path)
         self.assertTrue(self.rec.ended, self.path)
         self.assertEqual(self.rec.crash, '')
         self.assertGreater(len(self.rec.frames), 500)
+
+    def assertHeardWhilePlaying(self):
+        """The capture has sound while the log says a looping sound plays,
+        and none where the log says nothing plays, on real time."""
+        self.assertEqual([(n, w) for _, n, w in self.rec.sound_real], [(n, w) for _, n, w in self.rec.sounds],
+                         'every play and stop has its real time')
+        samples = capture.read(self.capture)
+        self.assertTrue(samples, 'nothing captured in ' + self.capture)
+        intervals = capture.playing(self.rec.sound_real)
+        self.assertGreaterEqual(len(intervals), 3)
+        mapping = capture.fit(capture.stretches(samples), intervals)
+        self.assertIsNotNone(mapping, 'the capture is silent')
+        self.assertTrue(0.05 < mapping[1] < 2.0, mapping)
+        for play, stop, name in intervals:
+            if stop is None:
+                continue
+            third = (stop - play) / 3
+            self.assertTrue(capture.sounding(samples, mapping, play + third, stop - third),
+                            '%s silent between %.3f and %.3f s' % (name, play, stop))
+        if any(w == 'once' for _, _, w in self.rec.sound_real):
+            return  # a one-shot sound has no stop to end its stretch
+        times = sorted(t for t, _, _ in self.rec.sound_real)
+        quiet = [(a, b) for a, b in zip(times, times[1:]) if b - a > 0.05 and
+                 not any(p <= a and (q is None or q >= b) for p, q, _ in intervals)]
+        for a, b in quiet:
+            third = (b - a) / 3
+            self.assertFalse(capture.sounding(samples, mapping, a + third, b - third),
+                             'sound between %.3f and %.3f s with nothing playing' % (a, b))
 
     def session(self, name):
         frames = [fr for fr in self.rec.frames if fr.session == name]
@@ -267,6 +299,9 @@ class Cockpit(Flight):
         self.assertTrue(low <= play <= low + 1.0, (low, play))
         self.assertTrue(high <= stop <= high + 1.0, (high, stop))
 
+    def test_the_capture_is_not_silent_while_a_sound_plays(self):
+        self.assertHeardWhilePlaying()
+
     def test_clearing_sound_on_stops_the_overspeed_roar_and_checking_it_resumes_it(self):
         on = next(fr for fr in self.rec.frames if fr.vars[68])
         fast = next(fr.t for fr in self.rec.frames if fr.vars[68] and fr.vars[551] > 1.2 * on.vars[551])
@@ -401,6 +436,9 @@ class Tour(Flight):
             self.assertIn(word, text)
         self.assertLessEqual(len(text.split('\n')), 15)
 
+    def test_the_capture_is_not_silent_while_a_sound_plays(self):
+        self.assertHeardWhilePlaying()
+
     def test_its_outcome_is_the_same_every_run(self):
         again = os.path.join(BUILD, 'demo-records', 'default-again.txt')
         with open(again, 'w') as f:
@@ -408,7 +446,12 @@ class Tour(Flight):
                             os.path.join(ROOT, 'standin', 'scenarios', 'default.txt')], stdout=f,
                            env=dict(os.environ, SV_BUILD_DIR=BUILD), check=True)
         with open(self.path) as a, open(again) as b:
-            self.assertEqual(a.read(), b.read())
+            first, second = a.read(), b.read()
+        # Plays and stops carry the real time too: every other character is compared.
+        stamp = re.compile(r'^(sound (?:play|stop) .* t=\S+) real=\d+\.\d{3}(.*)$', re.M)
+        self.assertEqual(len(stamp.findall(first)), len(re.findall(r'^sound (?:play|stop) ', first, re.M)))
+        self.assertGreater(len(stamp.findall(first)), 5)
+        self.assertEqual(stamp.sub(r'\1 real=*\2', first), stamp.sub(r'\1 real=*\2', second))
 
 
 if __name__ == '__main__':

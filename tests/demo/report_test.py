@@ -2,7 +2,9 @@
 ./run.sh does and checks the plots, the videos and index.html in headless
 Chromium (its screenshot stays in the report folder).
    report_test.py [unittest arguments]   (SV_BUILD_DIR, SV_WINE_STATE)"""
+import html
 import json
+import math
 import os
 import re
 import struct
@@ -91,12 +93,25 @@ class Report(unittest.TestCase):
         self.assertEqual(self.run_status.returncode, 0, self.run_status.stdout + self.run_status.stderr)
         self.assertIn('Report ready', self.run_status.stdout)
 
+    def test_the_summary_gives_the_modules_frame_cost_per_scene(self):
+        lines = [l for l in self.run_status.stdout.splitlines() if l.strip().startswith('Frame cost')]
+        self.assertEqual(len(lines), 1, self.run_status.stdout)
+        # Real timings: only that each scene has finite figures, no threshold.
+        scenes = re.findall(r'(\w+) (-?[\d.]+)/(-?[\d.]+) us \((-?[\d.]+)%', lines[0])
+        self.assertEqual([s[0] for s in scenes], ['cockpit', 'traffic', 'walking'], lines[0])
+        for scene in scenes:
+            for figure in scene[1:]:
+                self.assertTrue(math.isfinite(float(figure)), lines[0])
+        with open(os.path.join(REPORT, 'index.html')) as f:
+            self.assertIn(html.escape(lines[0]), f.read())
+
     def test_every_plot_is_an_image_of_the_expected_size(self):
         for flight in FLIGHTS:
             folder = os.path.join(REPORT, flight)
             plots = [n for n in report.PLOTS if os.path.exists(os.path.join(folder, n + '.png'))]
             self.assertIn('top', plots)
             self.assertIn('head' if flight == 'tour' else 'walker', plots)
+            self.assertIn('level', plots)  # the captured sound
             for name in plots:
                 png = os.path.join(folder, name + '.png')
                 self.assertEqual(png_size(png), (report.PLOT_W, report.PLOT_H), png)

@@ -72,6 +72,7 @@ class Record:
         self.objects = {}    # scenery name -> (east, north)
         self.lines = 0
         self.sounds = []     # (t, name, 'play' or 'once' or 'stop') from the stand-in's sound log
+        self.sound_real = []  # the same with the real time of each entry, when the log has it
         self.notes = []
 
 
@@ -248,6 +249,8 @@ def read(path):
                                            'play' if fl.get('looping') == '1' else 'once'))
                 elif len(parts) > 1 and parts[1] == 'stop':
                     pending_sounds.append((buffers.get(fl.get('buffer'), '?'), 'stop'))
+                if len(parts) > 1 and parts[1] in ('play', 'stop') and 'result' not in fl and 'real' in fl:
+                    rec.sound_real.append((num(fl['real']), pending_sounds[-1][0], pending_sounds[-1][1]))
             elif kind == 'traffic' and line.startswith('traffic frame=') and last:
                 # The container's own list after the frame, by id: where the aircraft really were.
                 for k, v in fields(line).items():

@@ -11,6 +11,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import analysis  # noqa: E402
+import capture  # noqa: E402
 import record  # noqa: E402
 
 PLOT_W, PLOT_H = 800, 450
@@ -84,6 +85,24 @@ def write_data(rec, folder):
         for name, t in started.items():
             f.write('%d %.2f %.2f "%s"\n' % (rows[name], t, end, name))
     write_table(rec, j('views.tsv'))
+    write_capture(rec, folder)
+
+
+def write_capture(rec, folder):
+    """The captured sound's level on real time and the log's plays and stops
+    (nothing without a capture of the run)."""
+    samples = capture.read(os.path.join(folder, 'capture.raw'))
+    mapping = capture.fit(capture.stretches(samples), capture.playing(rec.sound_real)) if samples else None
+    if mapping is None:
+        return
+    with open(os.path.join(folder, 'level.dat'), 'w') as f:
+        f.write('# real_s level_dbfs: RMS of the capture per %g s of real time\n' % capture.BIN_S)
+        for t, db in capture.levels(samples, mapping):
+            f.write('%.3f %.1f\n' % (t, db))
+    with open(os.path.join(folder, 'marks.dat'), 'w') as f:
+        f.write('# real_s name what: the sound log\'s plays and stops\n')
+        for t, name, what in rec.sound_real:
+            f.write('%.3f "%s" %s\n' % (t, name, what))
 
 
 def surface_under(rec, w):
@@ -174,6 +193,15 @@ set yrange [-1:*]
 set ytics ()
 plot "sounds.dat" using 2:1:($3-$2):(0):ytic(4) with vectors nohead lw 8 lc rgb "#7030a0" title "playing"
 '''),
+    'level': ("Sound level of the captured audio per 10 ms of real time, with the sound log's plays and stops", '''
+set title "Captured sound"
+set xlabel "real time since the stand-in started (s)"; set ylabel "level (dBFS)"
+set yrange [-100:5]
+plot "level.dat" using 1:2 with steps lw 1.5 lc rgb "#1f4e9c" title "level", \\
+     "marks.dat" using 1:(strcol(3) eq "stop" ? NaN : -98):(0):(96) with vectors nohead dt 2 lc rgb "#008040" title "play", \\
+     "marks.dat" using 1:(strcol(3) eq "stop" ? -98 : NaN):(0):(96) with vectors nohead dt 3 lc rgb "#aa0000" title "stop", \\
+     "marks.dat" using 1:(strcol(3) eq "stop" ? NaN : 0):2 with labels rotate by 90 right offset -0.7,0 font ",8" notitle
+'''),
 }
 
 
@@ -189,7 +217,7 @@ def plots(folder):
     made = []
     for name, (caption, body) in PLOTS.items():
         need = {'top': 'track.dat', 'altitude': 'track.dat', 'head': 'head.dat', 'traffic': 'traffic.dat',
-                'walker': 'walker.dat', 'sounds': 'sounds.dat'}[name]
+                'walker': 'walker.dat', 'sounds': 'sounds.dat', 'level': 'level.dat'}[name]
         if not has_rows(os.path.join(folder, need)):
             continue
         for term, ext in (('pngcairo size %d,%d' % (PLOT_W, PLOT_H), 'png'), ('svg size %d,%d' % (PLOT_W, PLOT_H), 'svg')):
@@ -242,6 +270,14 @@ def index(report):
            '<h1>Sightvantage 2004: demo flights</h1>',
            '<p>Each flight is a scenario of the simulator stand-in played with the real module under Wine; '
            'the numbers, plots and videos come from its record.</p>']
+    cost = os.path.join(report, 'frame-cost.txt')
+    if os.path.exists(cost):
+        out.append('<h2 id="frame-cost">Frame cost</h2>')
+        out.append('<p>What the module costs per frame in three heavy scenes, from a short measure-frames run in the '
+                   'stand-in: its own share of the frame message\'s round trip (with the module, less with two empty '
+                   'hooks), median and 99th percentile in microseconds, and the median\'s share of a 60 Hz frame. '
+                   'Real timings: they vary from run to run.</p>')
+        out.append('<pre>%s</pre>' % html.escape(open(cost).read()))
     for d in flights:
         folder = os.path.join(report, d)
         title = open(os.path.join(folder, 'title.txt')).read().strip() if os.path.exists(
