@@ -1,4 +1,5 @@
-// The seam's clock. Win32: src/win32/clock_win32.cpp.
+// The seam's clock. Win32: src/win32/clock_win32.cpp; fake:
+// tests/fake/fake_clock.cpp.
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 // The seam's dialogs and files. Win32: src/win32/setup_dialog.cpp,
-// src/win32/preset_file_dialog.cpp and src/win32/files_win32.cpp.
+// src/win32/preset_file_dialog.cpp and src/win32/files_win32.cpp; fake:
+// tests/fake/fake_dialogs.cpp.
 #pragma once
 #include "host/platform_window.h"
 

@@ -1,7 +1,7 @@
 // The seam's host memory and calls: the simulator's 32-bit address space and
 // its functions. Win32: src/win32/platform_win32.cpp (this process's own
-// memory); the tests: a fake address space. HostReadU32 is with the readers
-// of host/host_memory.h.
+// memory); fake: tests/fake/fake_host.cpp (a fake address space).
+// HostReadU32 is with the readers of host/host_memory.h.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,5 @@
-// The seam's joysticks. Win32: src/win32/joystick_devices.cpp.
+// The seam's joysticks. Win32: src/win32/joystick_devices.cpp; fake:
+// tests/fake/fake_joysticks.cpp.
 #pragma once
 #include <cstdint>
 

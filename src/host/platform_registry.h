@@ -1,4 +1,5 @@
-// The seam's registry. Win32: src/win32/registry_win32.cpp.
+// The seam's registry. Win32: src/win32/registry_win32.cpp; fake:
+// tests/fake/fake_registry.cpp.
 #pragma once
 #include <cstdint>
 

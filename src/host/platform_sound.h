@@ -1,5 +1,5 @@
 // The seam's effect sound output. Win32: src/win32/sound_platform.cpp (over
-// sound_device.cpp and wave_reader.cpp).
+// sound_device.cpp and wave_reader.cpp); fake: tests/fake/fake_sound.cpp.
 #pragma once
 #include <cstdint>
 

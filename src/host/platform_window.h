@@ -1,5 +1,5 @@
 // The seam's windows, input state and modifier keys.
-// Win32: src/win32/window_win32.cpp.
+// Win32: src/win32/window_win32.cpp; fake: tests/fake/fake_window.cpp.
 #pragma once
 #include <cstdint>
 

@@ -1,0 +1,45 @@
+#include "fake/fake_dialogs.h"
+
+#include <cstdio>
+
+namespace {
+
+struct FakeDialogsState {
+  std::vector<std::string> dialogLog;
+  std::string presetFileAnswer;
+  int replaceFails = 0;
+};
+
+FakeDialogsState g_state;
+inline FakeDialogsState& State() { return g_state; }
+
+}  // namespace
+
+void FakeDialogsReset() { State() = FakeDialogsState(); }
+
+const std::vector<std::string>& FakeDialogLog() { return State().dialogLog; }
+void FakeSetPresetFileAnswer(const char* path) { State().presetFileAnswer = path ? path : ""; }
+void FakeSetReplaceFileFails(int fail) { State().replaceFails = fail; }
+
+// ---- The seam, as portable code sees it ----
+
+// Dialogs: the fake records that one was asked for and answers as told.
+void PlatformShowSetupDialog(WindowHandle owner) {
+  State().dialogLog.push_back("setup " + std::to_string(owner));
+}
+
+int PlatformPresetFileDialog(WindowHandle owner, int save, const char* initialFolder, char* path, int pathSize) {
+  State().dialogLog.push_back(std::string(save ? "save " : "open ") + std::to_string(owner) + " " + initialFolder);
+  if (State().presetFileAnswer.empty() || pathSize <= 0) return 0;
+  std::snprintf(path, static_cast<size_t>(pathSize), "%s", State().presetFileAnswer.c_str());
+  return 1;
+}
+
+int PlatformReplaceFile(const char* source, const char* target) {
+  if (State().replaceFails) return 0;
+  // Like MoveFileEx with MOVEFILE_REPLACE_EXISTING, also where the C
+  // library's rename does not replace.
+  if (std::rename(source, target) == 0) return 1;
+  std::remove(target);
+  return std::rename(source, target) == 0;
+}
