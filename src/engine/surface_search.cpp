@@ -349,6 +349,49 @@ void BeginObject(TraceContext& c, uint64_t lo) {
   c.work = kWorkPerObject;
 }
 
+// Scenery data lies far apart in memory, and each object's reads depend on
+// the one before (its pointer, its directory, its code): one cache miss
+// after the other. The search asks for the memory of objects ahead early,
+// so that their misses overlap: kLookahead objects ahead the directory's
+// head, half as far ahead the code its first entry leads to (read from that
+// head, by then in the cache). These are hints only (HostPrefetch, which
+// never faults); the only reads ahead, the object's record and its directory's
+// head, are probed as in the search itself. Nothing they find decides a
+// result: the search reads and probes every object as before.
+const int kLookahead = 16;
+
+struct Lookahead {
+  ReadableRange objects;      // probed for the records ahead
+  ReadableRange data;         // probed for the directories ahead
+  HostAddress dataOf[kLookahead];  // each object's data pointer, 0: none
+};
+
+// The record of object i ahead: its data pointer kept, its directory asked for.
+void LookFar(Lookahead& a, HostAddress array, int32_t i) {
+  const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
+  HostAddress data = 0;
+  if (object + kSceneryObjectSize <= 0x100000000ull && EnsureReadable(a.objects, object, object + kSceneryObjectSize))
+    data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
+  a.dataOf[i % kLookahead] = data;
+  if (data == 0) return;
+  HostPrefetch(data + kBlockDirectory);
+  HostPrefetch(data + kBlockDirectory + kBlockDirectoryHead - 1);
+}
+
+// Object i, nearer: the code its directory's first entry leads to asked for.
+void LookNear(Lookahead& a, int32_t i) {
+  const HostAddress data = a.dataOf[i % kLookahead];
+  if (data == 0 || !EnsureReadable(a.data, data, static_cast<uint64_t>(data) + kSceneryDataProbe)) return;
+  uint8_t head[kBlockDirectoryHead];
+  HostRead(data + kBlockDirectory, head, sizeof head);
+  uint32_t offset;
+  std::memcpy(&offset, head + 12, 4);
+  if (std::memcmp(head, "PNTR", 4) != 0 || std::memcmp(head + 8, "BLCK", 4) != 0) return;
+  const HostAddress code = data + kBlockDirectory + 8 + offset;
+  HostPrefetch(code);
+  HostPrefetch(code + 63);
+}
+
 }  // namespace
 
 int RaySphereHit(const Vec3& o, const Vec3& d, const Vec3& c, double r2, double* t0, double* t1) {
@@ -421,9 +464,14 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
   BeginSearch(c, probe, &searchWork);
   ReadableRange objects = {0, 0};
   const Vec3 origin = {0.0, 0.0, 0.0};
+  Lookahead ahead = {};
+  int32_t far = 0;
   // The host may change its list between frames, so the count is read anew
   // at every step.
   for (int32_t i = 0; i < kMaxObjects && i < HostReadI32(header + kObjectListCount) && searchWork > 0; ++i) {
+    const int32_t count = HostReadI32(header + kObjectListCount);
+    for (; far < kMaxObjects && far < count && far <= i + kLookahead - 1; ++far) LookFar(ahead, array, far);
+    if (i + kLookahead / 2 < far) LookNear(ahead, i + kLookahead / 2);
     const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
     if (object + kSceneryObjectSize > 0x100000000ull) break;
     if (!EnsureReadable(objects, object, object + kSceneryObjectSize)) continue;

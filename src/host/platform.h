@@ -39,6 +39,9 @@ int HostWrite(HostAddress address, const void* in, uint32_t size);
 
 // Typed helpers over HostRead for the common widths; 0 when unreadable.
 uint32_t HostReadU32(HostAddress address);
+// Asks for the cache line at address to be fetched ahead of its read. A hint:
+// it reads nothing and never faults, whatever the address (the fake ignores it).
+void HostPrefetch(HostAddress address);
 
 // Calls a host function pointer with the standard (callee-cleaned) convention.
 uint32_t HostCall0(HostAddress function);

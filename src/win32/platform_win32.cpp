@@ -66,6 +66,8 @@ uint32_t HostReadU32(HostAddress address) {
   return v;
 }
 
+void HostPrefetch(HostAddress address) { __builtin_prefetch(reinterpret_cast<const void*>(address)); }
+
 typedef uint32_t(__stdcall* HostFn0)();
 typedef uint32_t(__stdcall* HostFn1)(uint32_t);
 typedef uint32_t(__stdcall* HostFn2)(uint32_t, uint32_t);

@@ -327,6 +327,7 @@ uint32_t HostReadU32(HostAddress address) {
   if (const uint8_t* bytes = ReadBytes(address, sizeof v)) std::memcpy(&v, bytes, sizeof v);
   return v;
 }
+void HostPrefetch(HostAddress) {}
 
 uint32_t HostCall0(HostAddress function) { return Call(function, nullptr, 0); }
 uint32_t HostCall1(HostAddress function, uint32_t a) {
