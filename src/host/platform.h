@@ -32,6 +32,13 @@ void PlatformReleaseMouse();
 // Host memory at 32-bit host addresses. Probe before reading anything whose
 // address came from the host's own pointers.
 int HostIsReadable(HostAddress address, uint32_t size);
+// The readable memory around address, [*lo, *hi): every range inside it is
+// readable as HostIsReadable judges (in the DLL the pages of one region of
+// like protection from its page on, found without touching them; in the
+// fake a part of one region). 0 when address is not readable or nothing is
+// known around it.
+// Costs a system call: for steps that probe many places in a few regions.
+int HostReadableExtent(HostAddress address, uint64_t* lo, uint64_t* hi);
 // Copies size bytes; 1 on success, 0 when the fake has no memory there
 // (the DLL reads directly and always reports 1).
 int HostRead(HostAddress address, void* out, uint32_t size);
