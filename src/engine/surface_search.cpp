@@ -370,9 +370,12 @@ void BeginObject(TraceContext& c, uint64_t lo) {
 // after the other. The search asks for the memory of objects ahead early,
 // so that their misses overlap: kLookahead objects ahead the directory's
 // head, half as far ahead the code its first entry leads to (read from that
-// head, by then in the cache). These are hints only (HostPrefetch, which
-// never faults); the only reads ahead, the object's record and its directory's
-// head, are probed as in the search itself. Nothing they find decides a
+// head, by then in the cache), a quarter as far ahead the record past the
+// block of a code that starts with a reference and a bounding sphere, where
+// the search goes on when the sphere is far. These are hints only
+// (HostPrefetch, which never faults); the reads ahead (the object's record,
+// its directory's head, the code's first records) are probed as in the
+// search itself. Nothing they find decides a
 // result: the search reads and probes every object as before.
 const int kLookahead = 16;
 
@@ -380,6 +383,7 @@ struct Lookahead {
   ReadableRange objects;      // probed for the records ahead
   ReadableRange data;         // probed for the directories ahead
   HostAddress dataOf[kLookahead];  // each object's data pointer, 0: none
+  HostAddress codeOf[kLookahead];  // the code its first entry leads to, 0: none
 };
 
 // The record of object i ahead: its data pointer kept, its directory asked for.
@@ -397,6 +401,7 @@ void LookFar(Lookahead& a, HostAddress array, int32_t i) {
 // Object i, nearer: the code its directory's first entry leads to asked for.
 void LookNear(Lookahead& a, int32_t i) {
   const HostAddress data = a.dataOf[i % kLookahead];
+  a.codeOf[i % kLookahead] = 0;
   if (data == 0 || !EnsureReadable(a.data, data, static_cast<uint64_t>(data) + kSceneryDataProbe)) return;
   uint8_t head[kBlockDirectoryHead];
   HostRead(data + kBlockDirectory, head, sizeof head);
@@ -404,8 +409,23 @@ void LookNear(Lookahead& a, int32_t i) {
   std::memcpy(&offset, head + 12, 4);
   if (std::memcmp(head, "PNTR", 4) != 0 || std::memcmp(head + 8, "BLCK", 4) != 0) return;
   const HostAddress code = data + kBlockDirectory + 8 + offset;
+  a.codeOf[i % kLookahead] = code;
   HostPrefetch(code);
   HostPrefetch(code + 63);
+}
+
+// Object i, nearer still: the record past its first block asked for.
+void LookNearer(Lookahead& a, int32_t i) {
+  const HostAddress code = a.codeOf[i % kLookahead];
+  const uint32_t size = kSurfaceReferenceLength + kSphereRead;
+  if (code == 0 || !EnsureReadable(a.data, code, static_cast<uint64_t>(code) + size)) return;
+  uint8_t head[kSurfaceReferenceLength + kSphereRead];
+  HostRead(code, head, size);
+  uint16_t first, second;
+  std::memcpy(&first, head, 2);
+  std::memcpy(&second, head + kSurfaceReferenceLength, 2);
+  if (first != kSurfaceOpReference || second != kSurfaceOpSphere) return;
+  HostPrefetch(code + kSurfaceReferenceLength + static_cast<uint32_t>(I32At(head + kSurfaceReferenceLength, kSphereSkipOffset)));
 }
 
 }  // namespace
@@ -490,6 +510,7 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     const int32_t count = HostReadI32(header + kObjectListCount);
     for (; far < kMaxObjects && far < count && far <= i + kLookahead - 1; ++far) LookFar(ahead, array, far);
     if (i + kLookahead / 2 < far) LookNear(ahead, i + kLookahead / 2);
+    if (i + kLookahead / 4 < far) LookNearer(ahead, i + kLookahead / 4);
     const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
     if (object + kSceneryObjectSize > 0x100000000ull) break;
     if (!EnsureReadable(objects, object, object + kSceneryObjectSize)) continue;
