@@ -24,6 +24,7 @@
 #include "host/host_layout.h"
 #include "host/host_memory.h"
 #include "host/platform.h"
+#include "host/readable_extents.h"
 #include "math/geodesy.h"
 #include "math/units.h"
 #include "math/vec3.h"
@@ -67,10 +68,11 @@ struct TraceContext {
   Vec3 probeSphere;           // the probe's position on the sphere, for the conversions
 };
 
-// Extents asked for in one search: a few regions hold the list and the
-// data of most scenes; where every object lies apart the pages are probed.
-const int kExtentQueries = 8;
-int g_extentQueries;
+// The regions known readable in this search: a few hold the list and the
+// data of most scenes. Asked for after as many page probes as would cost
+// about one question (a page probe also touches two cache lines).
+const int kProbesPerExtentQuery = 32;
+ReadableExtents g_extents;
 
 // Makes sure [address, end) is readable, probing as little as it can.
 // The region around it, learnt once without touching it, answers for all
@@ -81,15 +83,7 @@ int g_extentQueries;
 // thread), so the range stays valid for it.
 int EnsureReadable(ReadableRange& r, uint64_t address, uint64_t end) {
   if (address >= r.lo && end <= r.hi) return 1;
-  if (end <= 0x100000000ull && g_extentQueries < kExtentQueries) {
-    ++g_extentQueries;
-    uint64_t lo = 0, hi = 0;
-    if (HostReadableExtent(static_cast<HostAddress>(address), &lo, &hi) && address >= lo && end <= hi) {
-      r.lo = lo;
-      r.hi = hi;
-      return 1;
-    }
-  }
+  if (FindReadableExtent(&g_extents, address, end, &r.lo, &r.hi)) return 1;
   const uint64_t pageLo = address & ~static_cast<uint64_t>(kPage - 1);
   const uint64_t pageHi = (end + kPage - 1) & ~static_cast<uint64_t>(kPage - 1);
   if (pageHi <= 0x100000000ull &&
@@ -484,7 +478,7 @@ double RayTriangleDistance(const float triangle[12], const Vec3& o, const Vec3& 
 void TraceSurfaceCode(const ViewEngine* engine, HostAddress pc, const Vec3& inherited, SurfaceProbe* probe) {
   (void)engine;
   int32_t searchWork = kWorkPerSearch;
-  g_extentQueries = 0;
+  BeginReadableExtents(&g_extents, kProbesPerExtentQuery);
   TraceContext c = {};
   BeginSearch(c, probe, &searchWork);
   BeginObject(c, pc);
@@ -497,7 +491,7 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
   if (header == 0 || !HostIsReadable(header, kObjectListHeaderSize)) return 0;
   const HostAddress array = HostReadU32(header + kObjectListArray);
   int32_t searchWork = kWorkPerSearch;
-  g_extentQueries = 0;
+  BeginReadableExtents(&g_extents, kProbesPerExtentQuery);
   TraceContext c = {};
   BeginSearch(c, probe, &searchWork);
   ReadableRange objects = {0, 0};

@@ -9,6 +9,7 @@
 #include "host/host_memory.h"
 #include "host/host_records.h"
 #include "host/platform.h"
+#include "host/readable_extents.h"
 
 static_assert(kDataLongitude == kDataLatitude + 8 && kDataAltitude == kDataLongitude + 8,
               "the position is read at once");
@@ -26,34 +27,18 @@ TrafficInterface g_traffic;
 // The readable regions found while the list is read. The container hands
 // out what it holds and frees nothing while it is asked, so they stay valid
 // for the read; a few regions hold all its aircraft, so a few questions
-// (each a system call) spare the probes, which touch memory nothing reads.
-const int kExtentSlots = 4;
-const int kExtentQueries = 2;
-struct ListExtents {
-  uint64_t lo[kExtentSlots], hi[kExtentSlots];
-  int count;
-  int queries;
-};
+// spare the probes, which touch memory nothing reads. Asked for after as
+// many probes as would cost about one question: a short list only probes.
+const int kProbesPerExtentQuery = 96;
 
 // HostIsReadable's answer, from the regions known when they cover the range.
-int ListReadable(ListExtents& e, HostAddress address, uint32_t size) {
-  const uint64_t end = static_cast<uint64_t>(address) + size;
-  for (int i = 0; i < e.count; ++i)
-    if (address != 0 && address >= e.lo[i] && end <= e.hi[i]) return 1;
-  if (address != 0 && e.queries < kExtentQueries && e.count < kExtentSlots) {
-    ++e.queries;
-    uint64_t lo = 0, hi = 0;
-    if (HostReadableExtent(address, &lo, &hi) && address >= lo && end <= hi) {
-      e.lo[e.count] = lo;
-      e.hi[e.count] = hi;
-      ++e.count;
-      return 1;
-    }
-  }
+int ListReadable(ReadableExtents& e, HostAddress address, uint32_t size) {
+  uint64_t lo, hi;
+  if (address != 0 && FindReadableExtent(&e, address, static_cast<uint64_t>(address) + size, &lo, &hi)) return 1;
   return HostIsReadable(address, size);
 }
 
-uint32_t ListProbedU32(ListExtents& e, HostAddress address) {
+uint32_t ListProbedU32(ReadableExtents& e, HostAddress address) {
   return ListReadable(e, address, 4) ? HostReadU32(address) : 0;
 }
 }  // namespace
@@ -83,7 +68,8 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
   // A negative count examines nothing; a huge one is bounded by capacity.
   int32_t n = static_cast<int32_t>(HostCall1(g_traffic.count, g_traffic.iface));
   int filled = 0;
-  ListExtents known = {};
+  ReadableExtents known;
+  BeginReadableExtents(&known, kProbesPerExtentQuery);
   for (int32_t j = 0; j < n && j < capacity; ++j) {
     HostAddress object = HostCall2(g_traffic.get, g_traffic.iface, static_cast<uint32_t>(j));
     if (object == 0 || !ListReadable(known, object, kObjectIdentifier + 4)) continue;
