@@ -497,14 +497,17 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
   ReadableRange objects = {0, 0};
   const Vec3 origin = {0.0, 0.0, 0.0};
   Lookahead ahead = {};
+  const int lookahead = HostPrefetchHelps();
   int32_t far = 0;
   // The host may change its list between frames, so the count is read anew
   // at every step.
   for (int32_t i = 0; i < kMaxObjects && i < HostReadI32(header + kObjectListCount) && searchWork > 0; ++i) {
-    const int32_t count = HostReadI32(header + kObjectListCount);
-    for (; far < kMaxObjects && far < count && far <= i + kLookahead - 1; ++far) LookFar(ahead, array, far);
-    if (i + kLookahead / 2 < far) LookNear(ahead, i + kLookahead / 2);
-    if (i + kLookahead / 4 < far) LookNearer(ahead, i + kLookahead / 4);
+    if (lookahead) {
+      const int32_t count = HostReadI32(header + kObjectListCount);
+      for (; far < kMaxObjects && far < count && far <= i + kLookahead - 1; ++far) LookFar(ahead, array, far);
+      if (i + kLookahead / 2 < far) LookNear(ahead, i + kLookahead / 2);
+      if (i + kLookahead / 4 < far) LookNearer(ahead, i + kLookahead / 4);
+    }
     const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
     if (object + kSceneryObjectSize > 0x100000000ull) break;
     if (!EnsureReadable(objects, object, object + kSceneryObjectSize)) continue;

@@ -49,6 +49,9 @@ uint32_t HostReadU32(HostAddress address);
 // Asks for the cache line at address to be fetched ahead of its read. A hint:
 // it reads nothing and never faults, whatever the address (the fake ignores it).
 void HostPrefetch(HostAddress address);
+// 1 when HostPrefetch asks the memory for anything (the DLL): only then is
+// reading ahead to find what to ask for worth its reads.
+int HostPrefetchHelps();
 
 // Calls a host function pointer with the standard (callee-cleaned) convention.
 uint32_t HostCall0(HostAddress function);

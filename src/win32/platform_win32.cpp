@@ -80,6 +80,7 @@ uint32_t HostReadU32(HostAddress address) {
 }
 
 void HostPrefetch(HostAddress address) { __builtin_prefetch(reinterpret_cast<const void*>(address)); }
+int HostPrefetchHelps() { return 1; }
 
 typedef uint32_t(__stdcall* HostFn0)();
 typedef uint32_t(__stdcall* HostFn1)(uint32_t);

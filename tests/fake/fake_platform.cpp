@@ -52,6 +52,8 @@ struct FakeState {
   int32_t lastEntry = 0;
   uint64_t watchLo = 0, watchHi = 0;
   int watchedReads = 0;
+  int prefetching = 0;  // HostPrefetchHelps' answer
+  int prefetches = 0;
 };
 
 // At namespace scope rather than a function's static: every memory access
@@ -343,7 +345,10 @@ uint32_t HostReadU32(HostAddress address) {
   if (const uint8_t* bytes = ReadBytes(address, sizeof v)) std::memcpy(&v, bytes, sizeof v);
   return v;
 }
-void HostPrefetch(HostAddress) {}
+void HostPrefetch(HostAddress) { ++State().prefetches; }
+int HostPrefetchHelps() { return State().prefetching; }
+void FakeHostSetPrefetching(int on) { State().prefetching = on; }
+int FakeHostPrefetches() { return State().prefetches; }
 
 uint32_t HostCall0(HostAddress function) { return Call(function, nullptr, 0); }
 uint32_t HostCall1(HostAddress function, uint32_t a) {
