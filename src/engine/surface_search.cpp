@@ -24,6 +24,7 @@
 #include "host/host_layout.h"
 #include "host/host_memory.h"
 #include "host/platform_host.h"
+#include "host/readable_extents.h"
 #include "math/geodesy.h"
 #include "math/units.h"
 #include "math/vec3.h"
@@ -67,13 +68,22 @@ struct TraceContext {
   Vec3 probeSphere;           // the probe's position on the sphere, for the conversions
 };
 
+// The regions known readable in this search: a few hold the list and the
+// data of most scenes. Asked for after as many page probes as would cost
+// about one question (a page probe also touches two cache lines).
+const int kProbesPerExtentQuery = 32;
+ReadableExtents g_extents;
+
 // Makes sure [address, end) is readable, probing as little as it can.
-// Readability is a property of whole pages: probing the pages once spares a
-// probe per record and per object. Memory readable only in part of a page
-// (the tests' fake) is probed exactly. Nothing is unmapped during a search
-// (it runs on the host's window thread), so the range stays valid for it.
+// The region around it, learnt once without touching it, answers for all
+// the objects inside. Else readability is a property of whole pages:
+// probing the pages once spares a probe per record and per object. Memory
+// readable only in part of a page (the tests' fake) is probed exactly.
+// Nothing is unmapped during a search (it runs on the host's window
+// thread), so the range stays valid for it.
 int EnsureReadable(ReadableRange& r, uint64_t address, uint64_t end) {
   if (address >= r.lo && end <= r.hi) return 1;
+  if (FindReadableExtent(&g_extents, address, end, &r.lo, &r.hi)) return 1;
   const uint64_t pageLo = address & ~static_cast<uint64_t>(kPage - 1);
   const uint64_t pageHi = (end + kPage - 1) & ~static_cast<uint64_t>(kPage - 1);
   if (pageHi <= 0x100000000ull &&
@@ -349,6 +359,69 @@ void BeginObject(TraceContext& c, uint64_t lo) {
   c.work = kWorkPerObject;
 }
 
+// Scenery data lies far apart in memory, and each object's reads depend on
+// the one before (its pointer, its directory, its code): one cache miss
+// after the other. The search asks for the memory of objects ahead early,
+// so that their misses overlap: kLookahead objects ahead the directory's
+// head, half as far ahead the code its first entry leads to (read from that
+// head, by then in the cache), a quarter as far ahead the record past the
+// block of a code that starts with a reference and a bounding sphere, where
+// the search goes on when the sphere is far. These are hints only
+// (HostPrefetch, which never faults); the reads ahead (the object's record,
+// its directory's head, the code's first records) are probed as in the
+// search itself. Nothing they find decides a
+// result: the search reads and probes every object as before.
+const int kLookahead = 16;
+
+struct Lookahead {
+  ReadableRange objects;      // probed for the records ahead
+  ReadableRange data;         // probed for the directories ahead
+  HostAddress dataOf[kLookahead];  // each object's data pointer, 0: none
+  HostAddress codeOf[kLookahead];  // the code its first entry leads to, 0: none
+};
+
+// The record of object i ahead: its data pointer kept, its directory asked for.
+void LookFar(Lookahead& a, HostAddress array, int32_t i) {
+  const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
+  HostAddress data = 0;
+  if (object + kSceneryObjectSize <= 0x100000000ull && EnsureReadable(a.objects, object, object + kSceneryObjectSize))
+    data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
+  a.dataOf[i % kLookahead] = data;
+  if (data == 0) return;
+  HostPrefetch(data + kBlockDirectory);
+  HostPrefetch(data + kBlockDirectory + kBlockDirectoryHead - 1);
+}
+
+// Object i, nearer: the code its directory's first entry leads to asked for.
+void LookNear(Lookahead& a, int32_t i) {
+  const HostAddress data = a.dataOf[i % kLookahead];
+  a.codeOf[i % kLookahead] = 0;
+  if (data == 0 || !EnsureReadable(a.data, data, static_cast<uint64_t>(data) + kSceneryDataProbe)) return;
+  uint8_t head[kBlockDirectoryHead];
+  HostRead(data + kBlockDirectory, head, sizeof head);
+  uint32_t offset;
+  std::memcpy(&offset, head + 12, 4);
+  if (std::memcmp(head, "PNTR", 4) != 0 || std::memcmp(head + 8, "BLCK", 4) != 0) return;
+  const HostAddress code = data + kBlockDirectory + 8 + offset;
+  a.codeOf[i % kLookahead] = code;
+  HostPrefetch(code);
+  HostPrefetch(code + 63);
+}
+
+// Object i, nearer still: the record past its first block asked for.
+void LookNearer(Lookahead& a, int32_t i) {
+  const HostAddress code = a.codeOf[i % kLookahead];
+  const uint32_t size = kSurfaceReferenceLength + kSphereRead;
+  if (code == 0 || !EnsureReadable(a.data, code, static_cast<uint64_t>(code) + size)) return;
+  uint8_t head[kSurfaceReferenceLength + kSphereRead];
+  HostRead(code, head, size);
+  uint16_t first, second;
+  std::memcpy(&first, head, 2);
+  std::memcpy(&second, head + kSurfaceReferenceLength, 2);
+  if (first != kSurfaceOpReference || second != kSurfaceOpSphere) return;
+  HostPrefetch(code + kSurfaceReferenceLength + static_cast<uint32_t>(I32At(head + kSurfaceReferenceLength, kSphereSkipOffset)));
+}
+
 }  // namespace
 
 int RaySphereHit(const Vec3& o, const Vec3& d, const Vec3& c, double r2, double* t0, double* t1) {
@@ -405,6 +478,7 @@ double RayTriangleDistance(const float triangle[12], const Vec3& o, const Vec3& 
 void TraceSurfaceCode(const ViewEngine* engine, HostAddress pc, const Vec3& inherited, SurfaceProbe* probe) {
   (void)engine;
   int32_t searchWork = kWorkPerSearch;
+  BeginReadableExtents(&g_extents, kProbesPerExtentQuery);
   TraceContext c = {};
   BeginSearch(c, probe, &searchWork);
   BeginObject(c, pc);
@@ -417,13 +491,23 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
   if (header == 0 || !HostIsReadable(header, kObjectListHeaderSize)) return 0;
   const HostAddress array = HostReadU32(header + kObjectListArray);
   int32_t searchWork = kWorkPerSearch;
+  BeginReadableExtents(&g_extents, kProbesPerExtentQuery);
   TraceContext c = {};
   BeginSearch(c, probe, &searchWork);
   ReadableRange objects = {0, 0};
   const Vec3 origin = {0.0, 0.0, 0.0};
+  Lookahead ahead = {};
+  const int lookahead = HostPrefetchHelps();
+  int32_t far = 0;
   // The host may change its list between frames, so the count is read anew
   // at every step.
   for (int32_t i = 0; i < kMaxObjects && i < HostReadI32(header + kObjectListCount) && searchWork > 0; ++i) {
+    if (lookahead) {
+      const int32_t count = HostReadI32(header + kObjectListCount);
+      for (; far < kMaxObjects && far < count && far <= i + kLookahead - 1; ++far) LookFar(ahead, array, far);
+      if (i + kLookahead / 2 < far) LookNear(ahead, i + kLookahead / 2);
+      if (i + kLookahead / 4 < far) LookNearer(ahead, i + kLookahead / 4);
+    }
     const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
     if (object + kSceneryObjectSize > 0x100000000ull) break;
     if (!EnsureReadable(objects, object, object + kSceneryObjectSize)) continue;

@@ -9,6 +9,7 @@
 #include "host/host_memory.h"
 #include "host/host_records.h"
 #include "host/platform_host.h"
+#include "host/readable_extents.h"
 
 static_assert(kDataLongitude == kDataLatitude + 8 && kDataAltitude == kDataLongitude + 8,
               "the position is read at once");
@@ -22,6 +23,24 @@ struct TrafficInterface {
   HostAddress get;
 };
 TrafficInterface g_traffic;
+
+// The readable regions found while the list is read. The container hands
+// out what it holds and frees nothing while it is asked, so they stay valid
+// for the read; a few regions hold all its aircraft, so a few questions
+// spare the probes, which touch memory nothing reads. Asked for after as
+// many probes as would cost about one question: a short list only probes.
+const int kProbesPerExtentQuery = 96;
+
+// HostIsReadable's answer, from the regions known when they cover the range.
+int ListReadable(ReadableExtents& e, HostAddress address, uint32_t size) {
+  uint64_t lo, hi;
+  if (address != 0 && FindReadableExtent(&e, address, static_cast<uint64_t>(address) + size, &lo, &hi)) return 1;
+  return HostIsReadable(address, size);
+}
+
+uint32_t ListProbedU32(ReadableExtents& e, HostAddress address) {
+  return ListReadable(e, address, 4) ? HostReadU32(address) : 0;
+}
 }  // namespace
 
 void ResetTrafficList() { std::memset(&g_traffic, 0, sizeof g_traffic); }
@@ -49,15 +68,25 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
   // A negative count examines nothing; a huge one is bounded by capacity.
   int32_t n = static_cast<int32_t>(HostCall1(g_traffic.count, g_traffic.iface));
   int filled = 0;
+  ReadableExtents known;
+  BeginReadableExtents(&known, kProbesPerExtentQuery);
   for (int32_t j = 0; j < n && j < capacity; ++j) {
     HostAddress object = HostCall2(g_traffic.get, g_traffic.iface, static_cast<uint32_t>(j));
-    if (object == 0 || !HostIsReadable(object, kObjectIdentifier + 4)) continue;
+    if (object == 0 || !ListReadable(known, object, kObjectIdentifier + 4)) continue;
     HostAddress table = HostReadU32(object);
+    // The container's function table, the same for every aircraft: its
+    // probe touches a line in the cache.
     HostAddress dataFunction = table ? HostProbedU32(table + kObjectDataEntry) : 0;
     if (dataFunction == 0) continue;
     HostAddress result = HostCall1(dataFunction, object);
-    HostAddress data = result ? HostProbedU32(result + kResultAircraftData) : 0;
-    if (data == 0 || !HostIsReadable(data, kDataNumericSize)) continue;
+    HostAddress data = result ? ListProbedU32(known, result + kResultAircraftData) : 0;
+    if (data == 0) continue;
+    // The fields read lie in other cache lines than the two bytes the probe
+    // touches: asked for first, their misses overlap the probe's.
+    HostPrefetch(data + kDataSkipWord);
+    HostPrefetch(data + kDataLatitude);
+    HostPrefetch(data + kDataAltitude + 7);
+    if (!ListReadable(known, data, kDataNumericSize)) continue;
     if (HostReadU32(data + kDataSkipWord) != 0) continue;
 
     TrafficItem* item = &items[filled];

@@ -41,12 +41,11 @@ TrafficRank g_order[kTrafficCapacity];
 
 // Trackable before excluded, then by distance; a distance that is not a
 // number (a broken entry, always excluded) goes last, so the order is total.
+// The group holds the first two questions, answered once per item; two
+// distances that are not numbers compare equal, as they should.
 struct ComesBefore {
   bool operator()(const TrafficRank& a, const TrafficRank& b) const {
-    if (a.excluded != b.excluded) return a.excluded < b.excluded;
-    const int na = std::isnan(a.distance);
-    const int nb = std::isnan(b.distance);
-    if (na || nb) return na < nb;
+    if (a.group != b.group) return a.group < b.group;
     return a.distance < b.distance;
   }
 };
@@ -87,12 +86,12 @@ void MeasureTraffic(TrafficItem* items, int n, const AircraftState& own, const S
 
 void SortTraffic(const TrafficItem* items, int n, TrafficRank* order) {
   for (int i = 0; i < n; ++i) {
-    order[i].excluded = items[i].excluded != 0;
+    order[i].group = (items[i].excluded != 0 ? 2 : 0) + (std::isnan(items[i].distance) ? 1 : 0);
     order[i].distance = items[i].distance;
     order[i].item = i;
   }
-  // Small keys instead of the 112-byte items, sorted in place: the C
-  // library's qsort may take a heap buffer for this many bytes.
+  // Small keys (16 bytes) instead of the 112-byte items, sorted in place:
+  // the C library's qsort may take a heap buffer for this many bytes.
   std::sort(order, order + n, ComesBefore());
 }
 

@@ -36,9 +36,9 @@ const char* TrafficLockedName();
 void MeasureTraffic(TrafficItem* items, int n, const AircraftState& own, const Settings& s);
 // One place in the distance order of the traffic.
 struct TrafficRank {
-  int excluded;
   double distance;
-  int item;  // index into the measured items
+  int group;  // 0 trackable, 1 trackable without a distance, 2 and 3 the same excluded
+  int item;   // index into the measured items
 };
 // The order of n measured items: trackable ones first, each group by
 // increasing distance (equal distances in no particular order).

@@ -12,10 +12,24 @@ struct HostVar;
 // Host memory at 32-bit host addresses. Probe before reading anything whose
 // address came from the host's own pointers.
 int HostIsReadable(HostAddress address, uint32_t size);
+// The readable memory around address, [*lo, *hi): every range inside it is
+// readable as HostIsReadable judges (in the DLL the pages of one region of
+// like protection from its page on, found without touching them; in the
+// fake a part of one region). 0 when address is not readable or nothing is
+// known around it.
+// Costs a system call: for steps that probe many places in a few regions.
+int HostReadableExtent(HostAddress address, uint64_t* lo, uint64_t* hi);
 // Copies size bytes; 1 on success, 0 when the fake has no memory there
 // (the DLL reads directly and always reports 1).
 int HostRead(HostAddress address, void* out, uint32_t size);
 int HostWrite(HostAddress address, const void* in, uint32_t size);
+
+// Asks for the cache line at address to be fetched ahead of its read. A hint:
+// it reads nothing and never faults, whatever the address (the fake ignores it).
+void HostPrefetch(HostAddress address);
+// 1 when HostPrefetch asks the memory for anything (the DLL): only then is
+// reading ahead to find what to ask for worth its reads.
+int HostPrefetchHelps();
 
 // Calls a host function pointer with the standard (callee-cleaned) convention.
 uint32_t HostCall0(HostAddress function);

@@ -13,6 +13,19 @@ int HostIsReadable(HostAddress address, uint32_t size) {
   return address != 0 && !IsBadReadPtr(reinterpret_cast<const void*>(address), size);
 }
 
+int HostReadableExtent(HostAddress address, uint64_t* lo, uint64_t* hi) {
+  MEMORY_BASIC_INFORMATION m;
+  if (address == 0 || VirtualQuery(reinterpret_cast<const void*>(address), &m, sizeof m) != sizeof m) return 0;
+  const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                         PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  // A guard page is unreadable to IsBadReadPtr until it has been touched once.
+  if (m.State != MEM_COMMIT || (m.Protect & readable) == 0 || (m.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0)
+    return 0;
+  *lo = reinterpret_cast<uintptr_t>(m.BaseAddress);
+  *hi = *lo + m.RegionSize;
+  return 1;
+}
+
 int HostRead(HostAddress address, void* out, uint32_t size) {
   std::memcpy(out, reinterpret_cast<const void*>(address), size);
   return 1;
@@ -28,6 +41,9 @@ uint32_t HostReadU32(HostAddress address) {
   std::memcpy(&v, reinterpret_cast<const void*>(address), 4);
   return v;
 }
+
+void HostPrefetch(HostAddress address) { __builtin_prefetch(reinterpret_cast<const void*>(address)); }
+int HostPrefetchHelps() { return 1; }
 
 typedef uint32_t(__stdcall* HostFn0)();
 typedef uint32_t(__stdcall* HostFn1)(uint32_t);

@@ -39,6 +39,8 @@ struct FakeState {
   int32_t lastEntry = 0;
   uint64_t watchLo = 0, watchHi = 0;
   int watchedReads = 0;
+  int prefetching = 0;  // HostPrefetchHelps' answer
+  int prefetches = 0;
 };
 
 // At namespace scope rather than a function's static: every memory access
@@ -200,6 +202,22 @@ int HostIsReadable(HostAddress address, uint32_t size) {
   Region* r = RegionAt(address, size);
   return r && r->readable;
 }
+int HostReadableExtent(HostAddress address, uint64_t* lo, uint64_t* hi) {
+  // Only a page that one region touches alone: every range inside it then
+  // finds that region, as HostIsReadable looks it up.
+  const FakeState& s = State();
+  const uint32_t page = address >> kPageShift;
+  const std::vector<int32_t>& leaf = s.pages[page / kLeafPages];
+  const int32_t entry = leaf.empty() ? 0 : leaf[page % kLeafPages];
+  if (entry <= 0) return 0;
+  const Region& r = s.regions[static_cast<size_t>(entry - 1)];
+  if (!r.readable || !Contains(r, address, 1)) return 0;
+  const uint64_t pageLo = static_cast<uint64_t>(page) << kPageShift;
+  const uint64_t end = static_cast<uint64_t>(r.base) + r.bytes.size();
+  *lo = r.base > pageLo ? r.base : pageLo;
+  *hi = end < pageLo + (1u << kPageShift) ? end : pageLo + (1u << kPageShift);
+  return 1;
+}
 namespace {
 // The bytes of one read, or null (counted) when they are not all mapped and readable.
 inline const uint8_t* ReadBytes(HostAddress address, uint32_t size) {
@@ -235,6 +253,10 @@ uint32_t HostReadU32(HostAddress address) {
   if (const uint8_t* bytes = ReadBytes(address, sizeof v)) std::memcpy(&v, bytes, sizeof v);
   return v;
 }
+void HostPrefetch(HostAddress) { ++State().prefetches; }
+int HostPrefetchHelps() { return State().prefetching; }
+void FakeHostSetPrefetching(int on) { State().prefetching = on; }
+int FakeHostPrefetches() { return State().prefetches; }
 
 uint32_t HostCall0(HostAddress function) { return Call(function, nullptr, 0); }
 uint32_t HostCall1(HostAddress function, uint32_t a) {

@@ -45,6 +45,10 @@ int FakeHostWatchedReads();
 // HostRead calls since the reset that met memory not mapped or not readable:
 // reads the real module would have made unprobed.
 int FakeHostFailedReads();
+// Whether the module is told that prefetching helps (off: the fake's does
+// nothing, so reading ahead would only cost), and the prefetches asked for.
+void FakeHostSetPrefetching(int on);
+int FakeHostPrefetches();
 
 // Empties memory, functions and exports (FakeReset does every part).
 void FakeHostReset();

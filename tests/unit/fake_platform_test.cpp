@@ -48,6 +48,40 @@ TEST(FakeHostMemory, ThePageIndexAnswersAsTheRegionsDo) {
   EXPECT_EQ(1, HostIsReadable(0x47D200, 4));
 }
 
+// An extent is only ever claimed where every range inside it is readable
+// as HostIsReadable says: one page of a region alone on that page.
+TEST(FakeHostMemory, ReadableExtentsClaimOnlyWhatEveryProbeInsideWouldFind) {
+  FakeReset();
+  const HostAddress a = FakeHostAlloc(0x1801);
+  FakeHostMap(0x47D000, 0x200);
+  FakeHostMap(0x47D400, 0x100);  // shares the page with the region before
+  const HostAddress hidden = FakeHostAlloc(0x100);
+  FakeHostSetReadable(hidden, 0);
+  struct Case {
+    const char* what;
+    HostAddress address;
+    int known;
+    uint64_t lo, hi;
+  };
+  const Case cases[] = {
+      {"its first page", a + 0x10, 1, a, a + 0x1000},
+      {"its last page, cut at its end", a + 0x1800, 1, a + 0x1000, a + 0x1801},
+      {"past its end", a + 0x1801, 0, 0, 0},
+      {"a page two regions share", 0x47D100, 0, 0, 0},
+      {"an unreadable region", hidden, 0, 0, 0},
+      {"nothing mapped", 0x20000000u, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t lo = 0, hi = 0;
+    ASSERT_EQ(c.known, HostReadableExtent(c.address, &lo, &hi));
+    if (!c.known) continue;
+    EXPECT_EQ(c.lo, lo);
+    EXPECT_EQ(c.hi, hi);
+    EXPECT_EQ(1, HostIsReadable(static_cast<HostAddress>(lo), static_cast<uint32_t>(hi - lo)));
+  }
+}
+
 TEST(FakeHostFunctions, CalledByTheirAddressAndCounted) {
   FakeReset();
   const HostAddress add = FakeHostFunction([](const uint32_t* args, int argc) -> uint32_t {

@@ -161,11 +161,21 @@ TEST(SurfaceSearchSameResults, RandomScenesFromAGridOfProbesGiveTheSameBits) {
         SCOPED_TRACE(testing::Message() << "seed " << seed << " grid " << gx << "," << gz);
         const int failedBefore = FakeHostFailedReads();
         const Outcome was = Search(e, probe, 1);
-        const Outcome now = Search(e, probe, 0);
-        EXPECT_EQ(was.found, now.found);
-        EXPECT_EQ(0, std::memcmp(&was.best, &now.best, sizeof was.best)) << was.best << " vs " << now.best;
-        EXPECT_EQ(failedBefore, FakeHostFailedReads());
-        if (now.best < kNoSurfaceHit) ++hits;
+        // With and without the reads ahead that ask for memory early.
+        for (int prefetching = 0; prefetching <= 1; ++prefetching) {
+          SCOPED_TRACE(prefetching ? "reading ahead" : "not reading ahead");
+          FakeHostSetPrefetching(prefetching);
+          const int prefetchesBefore = FakeHostPrefetches();
+          const Outcome now = Search(e, probe, 0);
+          FakeHostSetPrefetching(0);
+          EXPECT_EQ(was.found, now.found);
+          EXPECT_EQ(0, std::memcmp(&was.best, &now.best, sizeof was.best)) << was.best << " vs " << now.best;
+          EXPECT_EQ(failedBefore, FakeHostFailedReads());
+          if (prefetching) {
+            EXPECT_LT(prefetchesBefore, FakeHostPrefetches());
+            if (now.best < kNoSurfaceHit) ++hits;
+          }
+        }
       }
     }
   }

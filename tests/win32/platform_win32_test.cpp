@@ -125,6 +125,28 @@ TEST(Win32HostMemory, ProbesAndReadsThisProcess) {
   VirtualFree(page, 0, MEM_RELEASE);
 }
 
+// The region around an address, from its page on: readable pages of like
+// protection only, never a page IsBadReadPtr would call unreadable.
+TEST(Win32HostMemory, ReadableExtentIsTheRegionOfLikeProtection) {
+  uint8_t* pages = static_cast<uint8_t*>(VirtualAlloc(nullptr, 4 * 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(nullptr, pages);
+  DWORD old;
+  ASSERT_TRUE(VirtualProtect(pages + 2 * 4096, 4096, PAGE_NOACCESS, &old));
+  ASSERT_TRUE(VirtualProtect(pages + 3 * 4096, 4096, PAGE_READWRITE | PAGE_GUARD, &old));
+  const HostAddress a = reinterpret_cast<HostAddress>(pages);
+  uint64_t lo = 0, hi = 0;
+  ASSERT_EQ(1, HostReadableExtent(a + 8, &lo, &hi));
+  EXPECT_EQ(a, lo);
+  EXPECT_EQ(a + 2 * 4096, hi);
+  ASSERT_EQ(1, HostReadableExtent(a + 5000, &lo, &hi));  // from the address's page on
+  EXPECT_EQ(a + 4096, lo);
+  EXPECT_EQ(a + 2 * 4096, hi);
+  EXPECT_EQ(0, HostReadableExtent(a + 2 * 4096 + 8, &lo, &hi));  // no access
+  EXPECT_EQ(0, HostReadableExtent(a + 3 * 4096 + 8, &lo, &hi));  // a guard page
+  EXPECT_EQ(0, HostReadableExtent(0, &lo, &hi));
+  VirtualFree(pages, 0, MEM_RELEASE);
+}
+
 HostVar* g_lastVar;
 void __stdcall LookupEntry(HostVar* var) {
   g_lastVar = var;
