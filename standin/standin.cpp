@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "inject.h"
 #include "standin.h"
 
 #include <commdlg.h>
@@ -124,7 +125,7 @@ void DismissDialog(HWND w) {
     GetWindowTextA(textControl, text, sizeof text);
     QuoteText(text, qt, sizeof qt);
     Rec("messagebox %s caption=%s", qt, qc);
-    PostMessageA(w, WM_COMMAND, IDOK, 0);
+    PostMessageA(w, WM_COMMAND, MessageBoxAnswer(), 0);
     return;
   }
   char fromName[MAX_PATH] = "?";
@@ -139,13 +140,21 @@ void DismissDialog(HWND w) {
   if (fileDialog && g_options.fileDialogAnswer[0]) {
     // As a user would: the full name typed into the file name field, then OK.
     char typed[MAX_PATH * 2];
-    std::snprintf(typed, sizeof typed, "%s\\%s", g_rootDir, g_options.fileDialogAnswer);
+    if (FileDialogAnswerIsAbsolute())
+      std::snprintf(typed, sizeof typed, "%s", g_options.fileDialogAnswer);
+    else
+      std::snprintf(typed, sizeof typed, "%s\\%s", g_rootDir, g_options.fileDialogAnswer);
     SendMessageA(w, CDM_SETCONTROLTEXT, cmb13, reinterpret_cast<LPARAM>(typed));
     SendMessageA(w, CDM_SETCONTROLTEXT, edt1, reinterpret_cast<LPARAM>(typed));
     char quotedName[MAX_PATH * 4];
     QuoteText(typed, quotedName, sizeof quotedName);
     Rec("file-dialog typed %s", quotedName);
     ok = true;
+  }
+  if (!fileDialog && DialogDriverTakes(w)) {
+    Rec("dialog caption=%s from=%s controls=%d driven", qc, fromName, controls);
+    if (g_options.dialogControls) EnumChildWindows(w, RecordChild, 0);
+    return;
   }
   Rec("dialog caption=%s from=%s controls=%d dismissed=%s", qc, fromName, controls, ok ? "ok" : "cancel");
   if (g_options.dialogControls) EnumChildWindows(w, RecordChild, 0);
@@ -168,6 +177,7 @@ BOOL CALLBACK SweepWindow(HWND w, LPARAM) {
     return TRUE;
   }
   // Dismissed but still open: insist, more firmly each second.
+  if (DialogDriverHolds(w)) h->sweeps = 0;
   ++h->sweeps;
   if (h->sweeps == 4) {
     Rec("dialog still open, cancelling");
@@ -337,6 +347,8 @@ int main(int argc, char** argv) {
   while (n > 0 && (g_rootDir[n - 1] == '\\' || g_rootDir[n - 1] == '/')) g_rootDir[--n] = 0;
   Rec("standin start");
   SetDefaultOptions();
+  InjectDefaults();
+  InjectScan(argv[2]);
   if (!ReadOptions(argv[2])) {
     Rec("scenario unreadable");
     Rec("end");

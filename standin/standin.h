@@ -96,6 +96,9 @@ extern double g_clockMs;
 extern SHORT g_keyState[256];
 extern int g_cursorX, g_cursorY;
 void PatchModuleImports(HMODULE module);
+// Points the module's import of dll!function at replacement: 1 patched,
+// 0 not imported, -1 found but not writable.
+int PatchModuleImport(HMODULE module, const char* dll, const char* function, void* replacement);
 
 // ---- traffic (scenario.cpp hands it to acontain.dll) ----
 void LoadTrafficContainer(const char* exeDir);

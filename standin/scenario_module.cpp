@@ -1,0 +1,243 @@
+// Loading and unloading the module, its registry key and the files of the
+// root folder.
+#include <cstdio>
+#include <cstring>
+
+#include "inject.h"
+#include "scenario.h"
+
+namespace {
+
+const char kSettingsKey[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Sightvantage";
+
+// ---- load and unload ----
+struct LinkageCall {
+  void (*entry)();
+};
+void CallLinkageEntry(void* arg) { static_cast<LinkageCall*>(arg)->entry(); }
+
+bool InsideModule(HMODULE m, uint32_t address) {
+  const uint8_t* base = reinterpret_cast<const uint8_t*>(m);
+  const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const IMAGE_NT_HEADERS32* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  uint32_t start = reinterpret_cast<uint32_t>(base);
+  return address >= start && address < start + nt->OptionalHeader.SizeOfImage;
+}
+
+int Load(const Line&, int) {
+  if (g_module) {
+    Rec("load skipped already-loaded");
+    return 1;
+  }
+  char path[MAX_PATH * 2];
+  std::snprintf(path, sizeof path, "%s\\%s", g_rootDir, g_options.moduleFile);
+  if (InjectActive()) RedirectBeforeLoad(path);
+  g_module = LoadLibraryA(path);
+  if (InjectActive()) RedirectAfterLoad(g_module);
+  if (!g_module) {
+    Rec("load failed error=%lu", GetLastError());
+    return 1;
+  }
+  Rec("load ok");
+  uint32_t* import = reinterpret_cast<uint32_t*>(GetProcAddress(g_module, "ImportTable"));
+  uint32_t* linkage = reinterpret_cast<uint32_t*>(GetProcAddress(g_module, "Linkage"));
+  char importText[64] = "missing", linkageText[160] = "missing";
+  if (import && !IsBadReadPtr(import, 16))
+    std::snprintf(importText, sizeof importText, "%08X %08X %08X %08X", import[0], import[1], import[2], import[3]);
+  if (linkage && !IsBadReadPtr(linkage, 28))
+    std::snprintf(linkageText, sizeof linkageText, "%08X init=%s shutdown=%s %08X %08X %08X %08X", linkage[0],
+                  linkage[1] ? (InsideModule(g_module, linkage[1]) ? "set" : "outside") : "null",
+                  linkage[2] ? (InsideModule(g_module, linkage[2]) ? "set" : "outside") : "null", linkage[3],
+                  linkage[4], linkage[5], linkage[6]);
+  Rec("exports ImportTable %s Linkage %s", importText, linkageText);
+
+  // The host may call the two entries whenever it likes.
+  if (linkage && !IsBadReadPtr(linkage, 28)) {
+    const char* names[2] = {"linkage-init", "linkage-shutdown"};
+    for (int i = 0; i < 2; ++i) {
+      uint32_t entry = linkage[1 + i];
+      if (entry == 0 || !InsideModule(g_module, entry)) continue;
+      LinkageCall call = {reinterpret_cast<void (*)()>(entry)};
+      if (GuardedCall(CallLinkageEntry, &call, names[i])) Rec("%s called ok", names[i]);
+    }
+  }
+
+  if (import && !IsBadWritePtr(import, 8) && !g_options.noPanelTable) {
+    import[1] = reinterpret_cast<uint32_t>(PanelTable());
+    Rec("import-table panel-table written");
+  }
+  if (!g_options.noPatch) PatchModuleImports(g_module);
+  PumpMessages();
+  return 1;
+}
+
+void RecordRegistry() {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    Rec("registry-key absent");
+    return;
+  }
+  DWORD values = 0;
+  RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                   nullptr);
+  Rec("registry-key present values=%lu", static_cast<unsigned long>(values));
+  for (DWORD i = 0;; ++i) {
+    char name[400];
+    BYTE data[1200];
+    DWORD nameSize = sizeof name, dataSize = sizeof data - 1, type = 0;
+    if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
+    data[dataSize] = 0;
+    if (type == REG_SZ) {
+      Rec("registry %s=%s", name, reinterpret_cast<char*>(data));
+    } else if (type == REG_DWORD && dataSize == 4) {
+      DWORD v;
+      std::memcpy(&v, data, 4);
+      Rec("registry %s=dword:%lu", name, static_cast<unsigned long>(v));
+    } else {
+      Rec("registry %s=type:%lu", name, static_cast<unsigned long>(type));
+    }
+  }
+  RegCloseKey(key);
+}
+
+int RecordRegistryLine(const Line&, int) {
+  RecordRegistry();
+  return 1;
+}
+
+int Unload(const Line&, int) {
+  UnloadModule();
+  return 1;
+}
+
+// ---- registry ----
+int RegistryClear(const Line&, int) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+    for (;;) {
+      char name[400];
+      DWORD size = sizeof name;
+      if (RegEnumValueA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+      if (RegDeleteValueA(key, name) != ERROR_SUCCESS) break;
+    }
+    RegCloseKey(key);
+  }
+  LONG r = RegDeleteKeyA(HKEY_LOCAL_MACHINE, kSettingsKey);
+  Rec("registry-clear %s", r == ERROR_SUCCESS || r == ERROR_FILE_NOT_FOUND ? "ok" : "failed");
+  return 1;
+}
+
+void RegistrySet(const char* name, DWORD type, const void* data, DWORD size) {
+  HKEY key;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    Rec("registry-set %s failed", name);
+    return;
+  }
+  if (RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size) != ERROR_SUCCESS)
+    Rec("registry-set %s failed", name);
+  RegCloseKey(key);
+}
+
+int RegistrySetText(const Line& l, int first) {
+  const char* value = l.count > first + 1 ? l.rest[first + 1] : "";
+  RegistrySet(l.token[first], REG_SZ, value, static_cast<DWORD>(std::strlen(value) + 1));
+  return 1;
+}
+
+int RegistrySetDword(const Line& l, int first) {
+  long n;
+  if (!ParseInt(l.token[first + 1], &n)) return 0;
+  DWORD v = static_cast<DWORD>(n);
+  RegistrySet(l.token[first], REG_DWORD, &v, 4);
+  return 1;
+}
+
+int RegistryDelete(const Line& l, int first) {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSettingsKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return 1;
+  RegDeleteValueA(key, l.token[first]);
+  RegCloseKey(key);
+  return 1;
+}
+
+// ---- files of the root folder ----
+int RecordFile(const Line& l, int first) {
+  const char* name = l.token[first];
+  char path[MAX_PATH * 2];
+  std::snprintf(path, sizeof path, "%s\\%s", g_rootDir, name);
+  FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    Rec("file %s absent", name);
+    return 1;
+  }
+  char buf[2048];
+  int lines = 0;
+  long bytes = 0;
+  std::fseek(f, 0, SEEK_END);
+  bytes = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  Rec("file %s bytes=%ld", name, bytes);
+  while (std::fgets(buf, sizeof buf, f) && lines < 2000) {
+    size_t n = std::strlen(buf);
+    while (n > 0 && (buf[n - 1] == '\n' || buf[n - 1] == '\r')) buf[--n] = 0;
+    Rec("file-line %s", buf);
+    ++lines;
+  }
+  std::fclose(f);
+  return 1;
+}
+
+// One line appended to a file under the root; no text empties it.
+int WriteFile(const Line& l, int first) {
+  char path[MAX_PATH * 2];
+  std::snprintf(path, sizeof path, "%s\\%s", g_rootDir, l.token[first]);
+  bool clear = l.count <= first + 1;
+  FILE* out = std::fopen(path, clear ? "w" : "a");
+  if (!out) return Bad("write-file: cannot open");
+  if (!clear) std::fprintf(out, "%s\n", l.rest[first + 1]);
+  std::fclose(out);
+  return 1;
+}
+
+int FileDialog(const Line& l, int first) {
+  std::snprintf(g_options.fileDialogAnswer, sizeof g_options.fileDialogAnswer, "%s",
+                Is(l, first, "cancel") ? "" : l.token[first]);
+  return 1;
+}
+
+const CommandRow kRows[] = {
+    {"load", "load", 0, 0, Load},
+    {"unload", "unload", 0, 0, Unload},
+    {"registry-clear", "registry-clear", 0, 0, RegistryClear},
+    {"registry-set", "registry-set NAME TEXT", 1, kAnyArgs, RegistrySetText},
+    {"registry-set-dword", "registry-set-dword NAME N", 2, 2, RegistrySetDword},
+    {"registry-delete", "registry-delete NAME", 1, 1, RegistryDelete},
+    {"record-registry", "record-registry", 0, 0, RecordRegistryLine},
+    {"record-file", "record-file NAME", 1, 1, RecordFile},
+    {"write-file", "write-file NAME [TEXT]", 1, kAnyArgs, WriteFile},
+    {"file-dialog", "file-dialog NAME|cancel", 1, 1, FileDialog},
+};
+const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);
+
+}  // namespace
+
+void UnloadModule() {
+  if (!g_module) {
+    Rec("unload skipped not-loaded");
+    return;
+  }
+  UnloadStarting();
+  BOOL ok = FreeLibrary(g_module);
+  UnloadEnded();
+  g_module = nullptr;
+  Rec(ok ? "unload ok" : "unload failed");
+  // A hook left behind would now point into freed code.
+  PostMessageA(g_childWindow, WM_NULL, 0, 0);
+  PumpMessages();
+  RecordRegistry();
+  char path[MAX_PATH * 2];
+  std::snprintf(path, sizeof path, "%s\\Sightvantage2004.cfg", g_rootDir);
+  DWORD attributes = GetFileAttributesA(path);
+  Rec("keyfile %s", attributes == INVALID_FILE_ATTRIBUTES ? "absent" : "present");
+}

@@ -1,0 +1,243 @@
+// The AI aircraft: the list the stand-in hands to its traffic container
+// (acontain.dll), and a walk of the container's interface as the module
+// makes it.
+#include <cstdio>
+#include <cstring>
+
+#include "scenario.h"
+#include "traffic_list.h"
+
+namespace {
+
+HMODULE g_container = nullptr;
+SetTrafficListFn g_setTraffic = nullptr;
+GetTrafficCallsFn g_getCalls = nullptr;
+TrafficEntry g_traffic[kTrafficCapacity];
+int g_trafficCount = 0;
+int g_nextTrafficId = 1001;
+
+void SendTraffic() {
+  if (g_setTraffic) g_setTraffic(g_traffic, g_trafficCount);
+}
+
+// Aircraft flying straight from where they are to a point over the next
+// frames command, like var-ramp.
+struct TrafficFlight {
+  int entry;
+  double from[3];
+  double to[3];
+};
+TrafficFlight g_flights[kTrafficCapacity];
+int g_flightCount = 0;
+
+int FindTraffic(const char* name) {
+  for (int i = 0; i < g_trafficCount; ++i)
+    if (std::strcmp(g_traffic[i].name, name) == 0) return i;
+  return -1;
+}
+
+bool TrafficFields(const Line& l, int start, TrafficEntry* s) {
+  double lat, lon, alt;
+  if (l.count < start + 3 || !ParseDouble(l.token[start], &lat) || !ParseDouble(l.token[start + 1], &lon) ||
+      !ParseDouble(l.token[start + 2], &alt))
+    return false;
+  s->latitude = lat;
+  s->longitude = lon;
+  s->altitude = alt;
+  return true;
+}
+
+int Add(const Line& l, int first) {
+  if (g_trafficCount >= kTrafficCapacity) return Bad("traffic list full");
+  TrafficEntry s = {};
+  std::snprintf(s.name, sizeof s.name, "%s", l.token[first]);
+  if (!TrafficFields(l, first + 1, &s)) return 0;
+  int next = first + 4;
+  long excluded = 0;
+  if (l.count > next && ParseInt(l.token[next], &excluded)) ++next;
+  s.excluded = static_cast<int32_t>(excluded);
+  long id = g_nextTrafficId++;
+  for (int i = next; i < l.count; ++i) {
+    const char* eq = std::strchr(l.token[i], '=');
+    if (!eq) return 0;
+    bool ok = false;
+    if (!std::strncmp(l.token[i], "id=", 3)) ok = ParseInt(eq + 1, &id);
+    else if (!std::strncmp(l.token[i], "v3ba=", 5)) ok = ParseDouble(eq + 1, &s.value3BA);
+    else if (!std::strncmp(l.token[i], "v534=", 5)) ok = ParseDouble(eq + 1, &s.value534);
+    if (!ok) return 0;
+  }
+  s.id = static_cast<int32_t>(id);
+  g_traffic[g_trafficCount++] = s;
+  SendTraffic();
+  return 1;
+}
+
+int Fault(const Line& l, int first) {
+  static const char* const kinds[] = {"fine", "null-object", "null-table", "null-entry", "null-result", "null-data"};
+  int kind = -1;
+  for (int i = 1; i < 6; ++i)
+    if (Is(l, first, kinds[i])) kind = i;
+  if (kind < 0) return 0;
+  if (g_trafficCount >= kTrafficCapacity) return Bad("traffic list full");
+  TrafficEntry s = {};
+  std::snprintf(s.name, sizeof s.name, "FAULT%d", kind);
+  s.id = g_nextTrafficId++;
+  s.fault = kind;
+  g_traffic[g_trafficCount++] = s;
+  SendTraffic();
+  return 1;
+}
+
+int Move(const Line& l, int first) {
+  const int i = FindTraffic(l.token[first]);
+  if (i < 0) return Bad("traffic move: no such aircraft");
+  TrafficEntry to = g_traffic[i];
+  if (!TrafficFields(l, first + 1, &to)) return 0;
+  g_traffic[i] = to;
+  SendTraffic();
+  return 1;
+}
+
+int Clear(const Line&, int) {
+  g_trafficCount = 0;
+  g_flightCount = 0;
+  SendTraffic();
+  return 1;
+}
+
+int Track(const Line& l, int first) {
+  const int i = FindTraffic(l.token[first]);
+  if (i < 0) return Bad("traffic track: no such aircraft");
+  TrafficEntry to = {};
+  if (!TrafficFields(l, first + 1, &to) || g_flightCount >= kTrafficCapacity) return 0;
+  g_flights[g_flightCount++] = {i, {g_traffic[i].latitude, g_traffic[i].longitude, g_traffic[i].altitude},
+                                {to.latitude, to.longitude, to.altitude}};
+  return 1;
+}
+
+int Remove(const Line& l, int first) {
+  const int i = FindTraffic(l.token[first]);
+  if (i < 0) return Bad("traffic remove: no such aircraft");
+  for (int j = i + 1; j < g_trafficCount; ++j) g_traffic[j - 1] = g_traffic[j];
+  --g_trafficCount;
+  g_flightCount = 0;
+  SendTraffic();
+  return 1;
+}
+
+int Rename(const Line& l, int first) {
+  const int i = FindTraffic(l.token[first]);
+  if (i < 0) return Bad("traffic rename: no such aircraft");
+  std::snprintf(g_traffic[i].name, sizeof g_traffic[i].name, "%s", l.token[first + 1]);
+  SendTraffic();
+  return 1;
+}
+
+// Walks the container's interface the way the module does, so that the
+// container can be checked without the module.
+typedef void* (__cdecl* GetInterfaceFn)();
+typedef int32_t(__stdcall* CountFn)(void*);
+typedef void*(__stdcall* GetFn)(void*, int32_t);
+typedef void*(__stdcall* SimFn)(void*);
+
+int RecordTraffic(const Line&, int) {
+  HMODULE m = GetModuleHandleA("acontain.dll");
+  const uint8_t* linkage = m ? reinterpret_cast<const uint8_t*>(GetProcAddress(m, "Linkage")) : nullptr;
+  if (!linkage) {
+    Rec("traffic-probe no-container");
+    return 1;
+  }
+  GetInterfaceFn getInterface;
+  std::memcpy(&getInterface, linkage + 0x4C, 4);
+  void* iface = getInterface();
+  void** table = *static_cast<void***>(iface);
+  CountFn count = reinterpret_cast<CountFn>(table[1]);
+  GetFn get = reinterpret_cast<GetFn>(table[2]);
+  int32_t n = count(iface);
+  Rec("traffic-probe count=%d", n);
+  for (int32_t j = 0; j < n; ++j) {
+    uint8_t* object = static_cast<uint8_t*>(get(iface, j));
+    const char* skip = nullptr;
+    void** objectTable = object ? *reinterpret_cast<void***>(object) : nullptr;
+    uint8_t* result = nullptr;
+    uint8_t* data = nullptr;
+    if (!object) skip = "null-object";
+    else if (!objectTable) skip = "null-table";
+    else if (!objectTable[4]) skip = "null-entry";
+    else if (!(result = static_cast<uint8_t*>(reinterpret_cast<SimFn>(objectTable[4])(object)))) skip = "null-result";
+    else if (!(std::memcpy(&data, result + 0x28, 4), data)) skip = "null-data";
+    if (skip) {
+      Rec("traffic-item j=%d skipped=%s", j, skip);
+      continue;
+    }
+    int32_t id, excluded;
+    double lat, lon, alt, v3ba, v534;
+    std::memcpy(&id, object + 4, 4);
+    std::memcpy(&excluded, data + 0x40, 4);
+    std::memcpy(&lat, data + 0x192, 8);
+    std::memcpy(&lon, data + 0x19A, 8);
+    std::memcpy(&alt, data + 0x1A2, 8);
+    std::memcpy(&v3ba, data + 0x3BA, 8);
+    std::memcpy(&v534, data + 0x534, 8);
+    char name[128], quoted[300];
+    std::snprintf(name, sizeof name, "%s", reinterpret_cast<const char*>(data + 0x165F));
+    QuoteText(name, quoted, sizeof quoted);
+    char a[32], b[32], c[32], d[32], e[32];
+    FormatNumber(lat, 6, a, sizeof a);
+    FormatNumber(lon, 6, b, sizeof b);
+    FormatNumber(alt, 3, c, sizeof c);
+    FormatNumber(v3ba, 6, d, sizeof d);
+    FormatNumber(v534, 6, e, sizeof e);
+    Rec("traffic-item j=%d id=%d excluded=%d lat=%s lon=%s alt=%s v3ba=%s v534=%s name=%s", j, id, excluded, a, b, c,
+        d, e, quoted);
+  }
+  return 1;
+}
+
+const CommandRow kRows[] = {
+    {"traffic add", "traffic add NAME LAT LON ALT [EXCLUDED] [id=N] [v3ba=X] [v534=X]", 4, 8, Add},
+    {"traffic fault", "traffic fault null-object|null-table|null-entry|null-result|null-data", 1, 1, Fault},
+    {"traffic move", "traffic move NAME LAT LON ALT", 4, 4, Move},
+    {"traffic clear", "traffic clear", 0, 0, Clear},
+    {"traffic track", "traffic track NAME LAT LON ALT", 4, 4, Track},
+    {"traffic remove", "traffic remove NAME", 1, 1, Remove},
+    {"traffic rename", "traffic rename NAME NEW", 2, 2, Rename},
+    {"record-traffic", "record-traffic", 0, 0, RecordTraffic},
+};
+const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);
+
+}  // namespace
+
+void ApplyTrafficTracks(int frame, int frames) {
+  if (g_flightCount == 0) return;
+  for (int i = 0; i < g_flightCount; ++i) {
+    const TrafficFlight& f = g_flights[i];
+    if (f.entry >= g_trafficCount) continue;
+    const double share = frames > 0 ? static_cast<double>(frame) / frames : 1.0;
+    g_traffic[f.entry].latitude = f.from[0] + (f.to[0] - f.from[0]) * share;
+    g_traffic[f.entry].longitude = f.from[1] + (f.to[1] - f.from[1]) * share;
+    g_traffic[f.entry].altitude = f.from[2] + (f.to[2] - f.from[2]) * share;
+  }
+  SendTraffic();
+}
+
+void EndTrafficTracks() { g_flightCount = 0; }
+
+void LoadTrafficContainer(const char* exeDir) {
+  char path[MAX_PATH * 2];
+  std::snprintf(path, sizeof path, "%s\\acontain.dll", exeDir);
+  g_container = LoadLibraryA(path);
+  if (!g_container) {
+    Rec("acontain missing error=%lu", GetLastError());
+    return;
+  }
+  g_setTraffic = reinterpret_cast<SetTrafficListFn>(reinterpret_cast<void*>(GetProcAddress(g_container, "SetTrafficList")));
+  g_getCalls = reinterpret_cast<GetTrafficCallsFn>(reinterpret_cast<void*>(GetProcAddress(g_container, "GetTrafficCalls")));
+  Rec("acontain %s", g_setTraffic && g_getCalls && GetProcAddress(g_container, "Linkage") ? "loaded" : "incomplete");
+  SendTraffic();
+}
+
+void TrafficCalls(int* countCalls, int* getCalls) {
+  *countCalls = *getCalls = 0;
+  if (g_getCalls) g_getCalls(countCalls, getCalls);
+}
