@@ -9,6 +9,7 @@
 #include "engine/view_engine.h"
 #include "features/feature_context.h"
 #include "host/platform.h"
+#include "host/whole_file.h"
 #include "settings/settings.h"
 
 namespace {
@@ -188,9 +189,9 @@ int RecallViewPreset(const FeatureContext& c, int slot) {
   return 1;
 }
 
-int WriteViewPresetFile(const char* path) {
-  FILE* file = std::fopen(path, "w");
-  if (file == nullptr) return 0;
+namespace {
+
+int WritePresetLines(FILE* file, const void*) {
   int ok = 1;
   for (int i = 0; i < kViewPresetCount; ++i) {
     const ViewPreset& v = g_presets[i];
@@ -198,9 +199,13 @@ int WriteViewPresetFile(const char* path) {
                      v.position.y, v.position.z, v.direction.x, v.direction.y, v.direction.z, v.zoom) < 0)
       ok = 0;
   }
-  if (std::fclose(file) != 0) ok = 0;
   return ok;
 }
+
+}  // namespace
+
+// Through a temporary: a full disk never leaves the user a cut file.
+int WriteViewPresetFile(const char* path) { return WriteWholeFile(path, "w", WritePresetLines, nullptr); }
 
 void ReadViewPresetStream(FILE* file) {
   char line[kLineSize];

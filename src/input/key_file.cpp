@@ -6,6 +6,7 @@
 #include "host/ascii_text.h"
 #include "host/host_paths.h"
 #include "host/platform.h"
+#include "host/whole_file.h"
 #include "input/key_tokens.h"
 
 namespace {
@@ -182,18 +183,23 @@ int WriteKeyBindings(FILE* file, const char* section, const KeyBindingTable* tab
   return std::ferror(file) ? 0 : 1;
 }
 
+namespace {
+
+struct SectionToWrite {
+  const char* section;
+  const KeyBindingTable* table;
+};
+
+int WriteSection(FILE* file, const void* context) {
+  const SectionToWrite* s = static_cast<const SectionToWrite*>(context);
+  return WriteKeyBindings(file, s->section, s->table);
+}
+
+}  // namespace
+
 int SaveKeyBindings(const char* path, const char* section, const KeyBindingTable* table) {
-  char temporary[kHostPathSize + 8];
-  int n = std::snprintf(temporary, sizeof temporary, "%s.new", path);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof temporary) return 0;
-  FILE* file = std::fopen(temporary, "wb");
-  if (!file) return 0;
-  int written = WriteKeyBindings(file, section, table);
-  if (std::fflush(file) != 0) written = 0;
-  if (std::fclose(file) != 0) written = 0;
-  if (written && PlatformReplaceFile(temporary, path)) return 1;
-  std::remove(temporary);
-  return 0;
+  SectionToWrite s = {section, table};
+  return WriteWholeFile(path, "wb", WriteSection, &s);
 }
 
 int LoadKeyAssignmentFile(const char* rootDir, KeyBindingTable* table) {

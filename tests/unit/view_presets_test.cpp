@@ -177,6 +177,23 @@ TEST(ViewPresetFile, MissingOrUnwritableFilesChangeNothing) {
   EXPECT_EQ(WriteViewPresetFile(TempPath("sv_no_such_folder/x/views.vpf").c_str()), 0);
 }
 
+// A save that cannot finish (here the replacement of the old file) leaves
+// the user's file as it was, with no temporary beside it.
+TEST(ViewPresetFile, ReplacesTheOldFileOnlyWhenAllWasWritten) {
+  ModuleSession session;
+  const std::string path = TempPath("sv_kept.vpf");
+  const std::string old = "View.3=0,1.5000,2.0000,3.0000,10.0000,20.0000,0.0000,1.0000\n";
+  WriteText(path, old);
+  FakeSetReplaceFileFails(1);
+  EXPECT_EQ(WriteViewPresetFile(path.c_str()), 0);
+  FakeSetReplaceFileFails(0);
+  EXPECT_EQ(ReadBytes(path), old);
+  EXPECT_EQ(std::fopen((path + ".new").c_str(), "rb"), nullptr);
+  EXPECT_EQ(WriteViewPresetFile(path.c_str()), 1);
+  EXPECT_EQ(ReadBytes(path).substr(0, 7), "View.0=");
+  std::remove(path.c_str());
+}
+
 TEST(ViewPresets, SlotDigitAfterTheCommandName) {
   struct Case {
     const char* text;

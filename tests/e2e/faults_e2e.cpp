@@ -1,0 +1,366 @@
+// Everything a pilot's machine can do wrong, one table per kind of fault:
+// the simulator keeps running, the key file and the preset file are the
+// old or the new one and never cut, and only refused hooks show a box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/standin_run.h"
+#include "support/file_bytes.h"
+#include "support/wine_path.h"
+
+namespace {
+
+const char kKeyName[] = "Sightvantage2004.cfg";
+const char kViewsName[] = "views.vpf";
+// Both files as the user left them; the module writes each differently.
+const char kOldKeys[] = "[Keyboard]\nToggleFlyBy=F,SHIFT\n";
+const char kNewKeys[] = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\n\r\n";
+const char kOldViews[] =
+    "View.3=0,1.5000,2.0000,3.0000,10.0000,20.0000,0.0000,1.0000\n"
+    "View.7=1,47.5000,-122.3000,100.0000,0.0000,90.0000,0.0000,2.0000\n";
+const char kHookBox[] = "messagebox \"Sightvantage: Unable to set hook\" caption=\"Error\"";
+
+// The preset file that saving ten empty slots writes (text mode).
+std::string EmptyViews() {
+  std::string text;
+  for (int i = 0; i < 10; ++i)
+    text += "View." + std::to_string(i) + "=0,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000\r\n";
+  return text;
+}
+
+// Bytes the module formats for that file (line ends before translation).
+long EmptyViewsFormatted() { return static_cast<long>(EmptyViews().size()) - 10; }
+
+std::vector<ExtraFile> UserFiles() { return {{kKeyName, kOldKeys}, {kViewsName, kOldViews}}; }
+
+// A flight with the internal view functions on and the presets saved over
+// the user's file; `middle` runs after the save, `end` ends the run.
+std::string Flight(const std::string& options, const std::string& middle, const std::string& end = "unload\n") {
+  return options +
+         "load\n"
+         "command InternalPilotView post\n"
+         "frames 20 dt 0.1\n"
+         "file-dialog views.vpf\n"
+         "command SaveViewConfig post\n"
+         "frames 20 dt 0.1\n" +
+         middle + "frames 20 dt 0.1\n" + end;
+}
+
+bool IsValueLine(const std::string& l) {
+  return l.compare(0, 5, "view ") == 0 || l.compare(0, 6, "tower ") == 0 || l.compare(0, 6, "walker") == 0 ||
+         l.compare(0, 10, "g3d-matrix") == 0;
+}
+
+// Message boxes of the module: the common file dialog's own question
+// before it replaces a file is not one of them.
+int ModuleBoxes(const StandinRun& run) {
+  int n = 0;
+  for (const std::string& l : run.With("messagebox "))
+    if (l.find("caption=\"Save file\"") == std::string::npos) ++n;
+  return n;
+}
+
+int NonFiniteLines(const StandinRun& run) {
+  int n = 0;
+  for (const std::string& l : run.lines)
+    if (IsValueLine(l) && (l.find("nan") != std::string::npos || l.find("inf") != std::string::npos)) ++n;
+  return n;
+}
+
+// The host ran every frame to the end, nothing crashed or went wild, and
+// the boxes were those of the refused hooks alone.
+void ExpectHostRanOn(const StandinRun& run, size_t frames, int hookBoxes = 0) {
+  EXPECT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(0u, run.exitCode) << run.Dump();
+  EXPECT_EQ(0, run.Count("crash")) << run.Dump();
+  EXPECT_EQ(0, run.Count("error")) << run.Dump();
+  EXPECT_EQ(frames, Frames(run).size()) << run.Dump();
+  EXPECT_EQ(0, NonFiniteLines(run)) << run.Dump();
+  EXPECT_EQ(hookBoxes, ModuleBoxes(run)) << run.Dump();
+  EXPECT_EQ(hookBoxes, run.Count(kHookBox)) << run.Dump();
+}
+
+// Each file is whole: the old text or the new, and no temporary is left
+// (a process ended while writing one may leave it, never the file cut).
+void ExpectFilesWhole(const StandinRun& run, bool keysNew, bool viewsNew, bool ended = false) {
+  EXPECT_EQ(keysNew ? kNewKeys : kOldKeys, ReadFileBytes(run.root + "\\" + kKeyName));
+  EXPECT_EQ(viewsNew ? EmptyViews() : kOldViews, ReadFileBytes(run.root + "\\" + kViewsName));
+  if (ended) return;
+  EXPECT_EQ("<missing>", ReadFileBytes(run.root + "\\" + kKeyName + ".new"));
+  EXPECT_EQ("<missing>", ReadFileBytes(run.root + "\\" + kViewsName + ".new"));
+}
+
+}  // namespace
+
+// A disk that fills up at some byte: the preset save in the flight and the
+// key file at unload each either fit or leave the old file as it was.
+TEST(Faults, AFullDiskLeavesTheKeyFileAndThePresetFileWhole) {
+  const long views = EmptyViewsFormatted();
+  const long keys = static_cast<long>(sizeof kNewKeys - 1) - 4;  // written in binary, CR LF counted
+  struct Case {
+    long budget;
+    bool viewsNew;
+    bool keysNew;
+  };
+  const Case cases[] = {
+      {0, false, false},          {1, false, false},  {views / 2, false, false}, {views - 1, false, false},
+      {views, true, false},       {views + 10, true, false}, {views + keys + 3, true, false},
+      {views + keys + 4, true, true}, {1000000, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("budget " + std::to_string(c.budget));
+    StandinRun run = RunStandin(Flight("option fail-writes-after " + std::to_string(c.budget) + "\n", ""),
+                                UserFiles());
+    ExpectHostRanOn(run, 60);
+    ExpectFilesWhole(run, c.keysNew, c.viewsNew);
+  }
+}
+
+// Settings the registry refuses at unload: every value holds its old text
+// or its new one, the new ones being the first in the order of writing.
+TEST(Faults, SettingsTheRegistryRefusesKeepTheirOldTexts) {
+  // Old texts that the module writes back differently.
+  const char* const names[] = {"FlyByActive",      "FlyByDuration",     "FlyByRelAltitude", "FlyByMinDistance",
+                               "FlyByCameraPlacement", "FlyByTravelling", "ApproachActive",   "ApproachViewX",
+                               "ApproachViewZ",    "ApproachViewY",     "ApproachTransAlt", "InternalViewActive",
+                               "EnableWheelZoom",  "UseMouseInSpot",    "SmoothView",       "ViewTurbRate",
+                               "GroundTurbRate",   "BuffetTurbRate",    "RunningSpeed",     "SpotTurbRate",
+                               "ViewTurbOn",       "GroundTurbOn",      "BuffetTurbOn",     "SoundOn",
+                               "MaxTracks",        "MaxTrackDistance",  "GroundTurbSoundOn", "ViewTurbSoundOn"};
+  const char* const oldTexts[] = {"01", "011", "00", "050", "00", "00", "00", "25", "0", "10", "200", "00",
+                                  "01", "00", "01", ".5", ".5", ".5", "5", ".25", "01", "01", "01", "01",
+                                  "050", "15", "00", "00"};
+  const char* const newTexts[] = {"1", "11", "0", "50", "0", "0", "0", "25.000000", "0.000000", "10.000000",
+                                  "200.000000", "0", "1", "0", "1", "0.500000", "0.500000", "0.500000",
+                                  "5.000000", "0.250000", "1", "1", "1", "1", "50", "15.000000", "0", "0"};
+  std::string set;
+  for (int i = 0; i < 28; ++i) set += std::string("registry-set ") + names[i] + " " + oldTexts[i] + "\n";
+  const int written[] = {0, 1, 14, 27, 28};
+  for (int n : written) {
+    SCOPED_TRACE("registry writes allowed " + std::to_string(n));
+    StandinRun run = RunStandin(set + "option record-views off\noption record-tower off\n"
+                                      "option fail-writes-after " +
+                                    std::to_string(n) +
+                                    "\n"
+                                    "load\n"
+                                    "frames 20 dt 0.1\n"
+                                    "unload\n");
+    ExpectHostRanOn(run, 20);
+    std::map<std::string, std::string> registry = Registry(run);
+    ASSERT_EQ(28u, registry.size()) << run.Dump();
+    for (int i = 0; i < 28; ++i) EXPECT_EQ(i < n ? newTexts[i] : oldTexts[i], registry[names[i]]) << names[i];
+  }
+}
+
+// The process ends at once: the files are the old ones or the new ones.
+TEST(Faults, AProcessEndedAtOnceLeavesTheFilesWhole) {
+  struct Case {
+    const char* name;
+    std::string scenario;
+    bool viewsNew;
+  };
+  const Case cases[] = {
+      {"before the save", "load\nframes 20 dt 0.1\nterminate\n", false},
+      {"in the flight after the save", Flight("", "terminate\n"), true},
+      {"inside the unloading", Flight("", "terminate during-unload\n"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandinRun run = RunStandin("option record-views off\noption record-tower off\n" + c.scenario, UserFiles());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(5u, run.exitCode) << run.Dump();
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ("terminate", run.lines.back().substr(0, 9)) << run.Dump();
+    EXPECT_EQ(0, run.Count("crash")) << run.Dump();
+    EXPECT_EQ(0, ModuleBoxes(run)) << run.Dump();
+    ExpectFilesWhole(run, false, c.viewsNew, true);
+  }
+}
+
+// Refused hooks: one box each, the flight goes on, and shut-down still
+// writes both files.
+TEST(Faults, RefusedHooksShowTheirBoxesAndNothingIsLost) {
+  struct Case {
+    const char* refuse;
+    int boxes;
+  };
+  const Case cases[] = {{"call", 1}, {"get", 1}, {"both", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refuse);
+    StandinRun run = RunStandin(Flight(std::string("option refuse-hooks ") + c.refuse + "\n", ""), UserFiles());
+    ExpectHostRanOn(run, 60, c.boxes);
+    // Without the get-message hook the posted Save command is never seen.
+    ExpectFilesWhole(run, true, c.boxes == 1 && std::string(c.refuse) == "call");
+    EXPECT_EQ(28u, Registry(run).size()) << run.Dump();
+  }
+}
+
+// No sound device, or one that goes away and comes back: silence at worst.
+TEST(Faults, ASoundDeviceMissingOrLostChangesNothingElse) {
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* middle;
+  };
+  const Case cases[] = {
+      {"none from the start", "option no-sound-device\n", ""},
+      {"lost in the flight", "", "sound-device off\n"},
+      {"lost and back", "", "sound-device off\nframes 10 dt 0.1\nsound-device on\n"},
+      {"back and lost again", "option no-sound-device\n", "sound-device on\nframes 10 dt 0.1\nsound-device off\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The spot view's wind plays from five seconds on.
+    StandinRun run = RunStandin(Flight(std::string(c.options) + "sound-log on\nvar 343 7\nview show spot\n",
+                                       c.middle),
+                                UserFiles());
+    const bool extra = std::string(c.middle).find("frames 10") != std::string::npos;
+    ExpectHostRanOn(run, extra ? 70 : 60);
+    ExpectFilesWhole(run, true, true);
+    EXPECT_EQ(28u, Registry(run).size()) << run.Dump();
+  }
+}
+
+// Joysticks pressed, unplugged while held and plugged in again: a toggle
+// bound to a button runs once per press, never again by itself.
+TEST(Faults, JoysticksUnpluggedWhileHeldRepeatNoCommand) {
+  struct Case {
+    const char* name;
+    const char* lines;
+    int toggles;
+  };
+  const Case cases[] = {
+      {"pressed and held", "joystick press 1 2\n", 1},
+      {"unplugged while held", "joystick press 1 2\nframes 3 dt 0.1\njoystick remove 1\n", 1},
+      {"unplugged and another plugged in", "joystick press 1 2\nframes 3 dt 0.1\njoystick remove 1\n"
+                                           "frames 3 dt 0.1\njoystick add Again 8\njoystick press 3 2\n",
+       1},
+      {"the other one unplugged", "joystick remove 2\nframes 3 dt 0.1\njoystick press 1 2\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string frames;
+    // The menu after each frame shows whether the fly-by toggled again.
+    for (int i = 0; i < 12; ++i) frames += "frames 1 dt 0.1\nmenu-init\n";
+    StandinRun run = RunStandin(std::string("option record-views off\noption record-tower off\n"
+                                            "joystick add Stick 8\n"
+                                            "joystick add Pad 4\n"
+                                            "load\n"
+                                            "frames 25 dt 0.1\n") +
+                                    c.lines + frames + "unload\n",
+                                {{kKeyName, "[Keyboard]\r\n\r\nToggleFlyBy=JOYSTICK_1_BUTTON_2\r\n\r\n"}});
+    std::vector<MenuSnapshot> menus = Menus(run);
+    ASSERT_EQ(12u, menus.size()) << run.Dump();
+    int toggles = 0;
+    int last = 1;  // fly-by on by default
+    for (const MenuSnapshot& m : menus) {
+      if (m.Checked(30720) != last) ++toggles;
+      last = m.Checked(30720);
+    }
+    EXPECT_EQ(c.toggles, toggles) << run.Dump();
+    EXPECT_EQ(std::to_string(1 - c.toggles % 2), Registry(run)["FlyByActive"]) << run.Dump();
+    EXPECT_EQ(0, run.Count("crash")) << run.Dump();
+    EXPECT_EQ(0, ModuleBoxes(run)) << run.Dump();
+    EXPECT_TRUE(run.Ended()) << run.Dump();
+  }
+}
+
+// Registry values of any type and size: read as their bytes say, or the
+// default when they do not fit; the simulator never notices.
+TEST(Faults, RegistryValuesOfEveryTypeAndSize) {
+  struct Case {
+    const char* line;
+    const char* name;
+    const char* after;
+  };
+  const std::string longText(256, '7');
+  const std::string fitting(255, '0');
+  const Case cases[] = {
+      {"registry-set-dword FlyByDuration 875770417", "FlyByDuration", "1234"},  // "1234", no terminator
+      {"registry-set-dword FlyByDuration 12851", "FlyByDuration", "32"},        // "32\0\0"
+      {"registry-set-dword ApproachViewX 0", "ApproachViewX", "0.000000"},
+      {"registry-set ViewTurbRate \"\"", "ViewTurbRate", "0.000000"},
+      {"registry-set FlyByMinDistance \"   -17 feet\"", "FlyByMinDistance", "-17"},
+      {"registry-set MaxTrackDistance 1e999", "MaxTrackDistance", "15.000000"},
+      {"registry-set MaxTracks 99999999999999999999", "MaxTracks", nullptr},
+  };
+  std::vector<Case> all(cases, cases + sizeof cases / sizeof cases[0]);
+  const std::string tooLong = "registry-set FlyByDuration " + longText;
+  const std::string justFits = "registry-set FlyByDuration " + fitting + "42";  // 257 characters
+  const std::string fits = "registry-set FlyByDuration " + fitting.substr(2) + "42";
+  all.push_back({tooLong.c_str(), "FlyByDuration", "10"});
+  all.push_back({justFits.c_str(), "FlyByDuration", "10"});
+  all.push_back({fits.c_str(), "FlyByDuration", "42"});
+  for (const Case& c : all) {
+    SCOPED_TRACE(std::string(c.line).substr(0, 80));
+    StandinRun run = RunStandin(std::string(c.line) + "\nload\ncommand InternalPilotView post\nframes 60 dt 0.1\nunload\n");
+    ExpectHostRanOn(run, 60);
+    std::map<std::string, std::string> registry = Registry(run);
+    EXPECT_EQ(28u, registry.size()) << run.Dump();
+    if (c.after) {
+      EXPECT_EQ(c.after, registry[c.name]) << run.Dump();
+    }
+  }
+}
+
+// Traffic lists the traffic track view walks every frame.
+TEST(Faults, TrafficListsOfAnySizeAreWalkedSafely) {
+  const int counts[] = {0, 1};
+  for (int n : counts) {
+    SCOPED_TRACE(n);
+    std::string add;
+    for (int i = 0; i < n; ++i) add += "traffic add T" + std::to_string(i) + " 0.829 -2.134 2000\n";
+    StandinRun run = RunStandin(add + "load\ncommand InternalPilotView post\ncommand TrafficTrackView post\n"
+                                      "frames 40 dt 0.1\nunload\n");
+    ExpectHostRanOn(run, 40);
+  }
+}
+
+// A root folder so long that most sound files' paths pass 260 characters:
+// those sounds stay silent (nothing is opened at a cut path), everything
+// else works as before.
+TEST(Faults, ARootFolderTooLongForTheSoundPathsOnlySilencesThem) {
+  // The module file's own path takes 259 characters, the most that loads;
+  // of the sound paths only "...\Sound\Run.wav" and "...\Sound\Walk.wav"
+  // then fit.
+  const std::string root = WinePath(SV_E2E_WORK) + "\\Faults.ARootFolderTooLongForTheSoundPathsOnlySilencesThem";
+  const size_t deepLength = 259 - std::string("\\Modules\\Sightvantage2004.dll").size() - root.size() - 1;
+  std::string deep;
+  while (deep.size() < deepLength) {
+    if (!deep.empty()) deep += "\\";
+    deep += std::string(std::min<size_t>(40, deepLength - deep.size()), 'd');
+  }
+  ASSERT_EQ(deepLength, deep.size());
+  std::vector<ExtraFile> files = {
+      {deep + "\\Modules\\Sightvantage2004.dll", ReadFileBytes(WinePath(SV_E2E_MODULE))},
+      {deep + "\\" + kKeyName, kOldKeys},
+      {kViewsName, kOldViews},
+  };
+  const char* const sounds[] = {"Wind 4-9.wav", "Wind 10-X.wav", "Stress.wav", "Walk.wav", "Run.wav",
+                                "Crouch.wav", "Ground Noise.wav", "Overspeed Noise.wav", "Screech1.wav",
+                                "Screech2.wav", "Turbulence1.wav", "Turbulence2.wav"};
+  for (const char* s : sounds)
+    files.push_back({deep + "\\Sightvantage\\Sound\\" + s,
+                     ReadFileBytes(WinePath(SV_EFFECT_SOUND_DIR) + "\\" + s)});
+  StandinRun run = RunStandin(Flight("option module-file " + deep + "\\Modules\\Sightvantage2004.dll\n"
+                                     "sound-log on\nvar 343 7\nview show spot\n",
+                                     ""),
+                              files);
+  ASSERT_EQ(root, run.root);
+  ExpectHostRanOn(run, 60);
+  EXPECT_TRUE(run.Has("sound device created")) << run.Dump();
+  int clips = 0;
+  for (const std::string& l : run.With("sound create buffer="))
+    if (l.find(" primary ") == std::string::npos) ++clips;
+  EXPECT_EQ(2, clips) << run.Dump();
+  EXPECT_EQ(0, run.Count("sound play")) << run.Dump();
+  // The key file in the long root is rewritten, the presets saved.
+  EXPECT_EQ(kNewKeys, ReadFileBytes(root + "\\" + deep + "\\" + kKeyName));
+  EXPECT_EQ(EmptyViews(), ReadFileBytes(root + "\\" + kViewsName));
+  EXPECT_EQ(28u, Registry(run).size()) << run.Dump();
+}
