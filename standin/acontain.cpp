@@ -1,6 +1,7 @@
 // The simulator's aircraft container as far as the module sees it: a
 // Linkage record whose entry at +0x4C hands out the traffic interface.
 #include <windows.h>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -34,18 +35,24 @@ struct TrafficInterface {
   void** table;
 };
 
-uint8_t g_data[kTrafficCapacity][kDataSize];
-SimRecord g_sims[kTrafficCapacity];
-AircraftObject g_objects[kTrafficCapacity];
-int g_faults[kTrafficCapacity];
+// One block per aircraft the list can hold, grown on demand.
+struct Aircraft {
+  uint8_t data[kDataSize];
+  SimRecord sim;
+  AircraftObject object;
+  int fault;
+};
+Aircraft* g_aircraft = nullptr;
+int g_capacity = 0;
 int g_count = 0;
 int g_countCalls = 0;
 int g_getCalls = 0;
 
 uint32_t __stdcall Unused1(void*) { return 0; }
 void* __stdcall ObjectSim(AircraftObject* object) {
-  int i = static_cast<int>(object - g_objects);
-  if (i >= 0 && i < g_count && g_faults[i] == kTrafficNullResult) return nullptr;
+  const Aircraft* a = reinterpret_cast<const Aircraft*>(reinterpret_cast<const uint8_t*>(object) -
+                                                        offsetof(Aircraft, object));
+  if (a->fault == kTrafficNullResult) return nullptr;
   return object->sim;
 }
 void* g_objectTable[8] = {reinterpret_cast<void*>(Unused1), reinterpret_cast<void*>(Unused1),
@@ -65,8 +72,8 @@ int32_t __stdcall InterfaceCount(TrafficInterface*) {
 void* __stdcall InterfaceGet(TrafficInterface*, int32_t j) {
   ++g_getCalls;
   if (j < 0 || j >= g_count) return nullptr;
-  if (g_faults[j] == kTrafficNullObject) return nullptr;
-  return &g_objects[j];
+  if (g_aircraft[j].fault == kTrafficNullObject) return nullptr;
+  return &g_aircraft[j].object;
 }
 void* g_interfaceTable[4] = {reinterpret_cast<void*>(Unused1), reinterpret_cast<void*>(InterfaceCount),
                              reinterpret_cast<void*>(InterfaceGet), reinterpret_cast<void*>(Unused1)};
@@ -75,6 +82,33 @@ TrafficInterface g_interface = {g_interfaceTable};
 void* __cdecl GetInterface() { return &g_interface; }
 
 void PutDouble(uint8_t* data, int offset, double v) { std::memcpy(data + offset, &v, sizeof v); }
+
+// The pointers between one aircraft's records.
+void Link(Aircraft& a) {
+  a.sim.data = a.fault == kTrafficNullData ? nullptr : a.data;
+  a.object.table = a.fault == kTrafficNullTable   ? nullptr
+                   : a.fault == kTrafficNullEntry ? g_objectTableNoEntry
+                                                  : g_objectTable;
+  a.object.sim = &a.sim;
+}
+
+// Room for count aircraft; the ones held move along. 0 when out of memory.
+int Reserve(int count) {
+  if (count <= g_capacity) return 1;
+  int capacity = g_capacity ? g_capacity : 64;
+  while (capacity < count) capacity *= 2;
+  Aircraft* grown = static_cast<Aircraft*>(
+      VirtualAlloc(nullptr, static_cast<SIZE_T>(capacity) * sizeof(Aircraft), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!grown) return 0;
+  if (g_aircraft) {
+    std::memcpy(grown, g_aircraft, static_cast<size_t>(g_count) * sizeof(Aircraft));
+    VirtualFree(g_aircraft, 0, MEM_RELEASE);
+  }
+  g_aircraft = grown;
+  g_capacity = capacity;
+  for (int i = 0; i < g_count; ++i) Link(g_aircraft[i]);
+  return 1;
+}
 
 }  // namespace
 
@@ -89,12 +123,17 @@ static_assert(sizeof(ContainerLinkage) == 0x60, "container Linkage layout");
 
 ContainerLinkage Linkage = {{0x0B}, GetInterface, {0}};
 
-int SetTrafficList(const TrafficEntry* list, int count) {
+// The list is now count aircraft long; entries first .. first + n - 1 of
+// list are (re)written. Returns the count held.
+int SetTrafficEntries(const TrafficEntry* list, int count, int first, int n) {
   if (count < 0) count = 0;
-  if (count > kTrafficCapacity) count = kTrafficCapacity;
-  for (int i = 0; i < count; ++i) {
+  if (!Reserve(count)) count = g_count < count ? g_count : count;
+  if (first < 0) first = 0;
+  if (first + n > count) n = count - first;
+  for (int i = first; i < first + n; ++i) {
     const TrafficEntry& s = list[i];
-    uint8_t* data = g_data[i];
+    Aircraft& a = g_aircraft[i];
+    uint8_t* data = a.data;
     std::memset(data, 0, kDataSize);
     int32_t excluded = s.excluded;
     std::memcpy(data + kDataExcluded, &excluded, 4);
@@ -103,22 +142,19 @@ int SetTrafficList(const TrafficEntry* list, int count) {
     PutDouble(data, kDataAltitude, s.altitude);
     PutDouble(data, kData3BA, s.value3BA);
     PutDouble(data, kData534, s.value534);
-    size_t n = strnlen(s.name, kTrafficNameSize - 1);
-    std::memcpy(data + kDataName, s.name, n);
-    data[kDataName + n] = 0;
-
-    std::memset(&g_sims[i], 0, sizeof g_sims[i]);
-    g_sims[i].data = s.fault == kTrafficNullData ? nullptr : data;
-    g_objects[i].table = s.fault == kTrafficNullTable   ? nullptr
-                         : s.fault == kTrafficNullEntry ? g_objectTableNoEntry
-                                                        : g_objectTable;
-    g_objects[i].id = s.id;
-    g_objects[i].sim = &g_sims[i];
-    g_faults[i] = s.fault;
+    size_t length = strnlen(s.name, kTrafficNameSize - 1);
+    std::memcpy(data + kDataName, s.name, length);
+    data[kDataName + length] = 0;
+    std::memset(&a.sim, 0, sizeof a.sim);
+    a.object.id = s.id;
+    a.fault = s.fault;
+    Link(a);
   }
   g_count = count;
   return count;
 }
+
+int SetTrafficList(const TrafficEntry* list, int count) { return SetTrafficEntries(list, count, 0, count); }
 
 void GetTrafficCalls(int* countCalls, int* getCalls) {
   if (countCalls) *countCalls = g_countCalls;

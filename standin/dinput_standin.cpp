@@ -278,8 +278,13 @@ HRESULT WINAPI InCreateDevice(IDirectInput8A*, REFGUID guid, LPDIRECTINPUTDEVICE
     GUID instance = InstanceGuid(j);
     if (!IsEqualGUID(guid, instance) && !IsEqualGUID(guid, kProductGuid)) continue;
     if (!g_joysticks[j].attached) return DIERR_DEVICENOTREG;
-    if (g_deviceCount >= kDeviceCapacity) return E_OUTOFMEMORY;
-    Device* dev = &g_devices[g_deviceCount++];
+    // A released device's slot is taken again: a module loaded many times
+    // opens its joysticks each time.
+    Device* dev = nullptr;
+    for (int i = 0; i < g_deviceCount && !dev; ++i)
+      if (g_devices[i].references == 0) dev = &g_devices[i];
+    if (!dev && g_deviceCount < kDeviceCapacity) dev = &g_devices[g_deviceCount++];
+    if (!dev) return E_OUTOFMEMORY;
     std::memset(dev, 0, sizeof *dev);
     dev->iface.lpVtbl = const_cast<IDirectInputDevice8AVtbl*>(&g_deviceVtbl);
     dev->references = 1;
@@ -407,7 +412,7 @@ int CmdJoystickRemove(int argc, InjectTokens args) {
   g_joysticks[n - 1].attached = 0;
   for (int i = 0; i < g_deviceCount; ++i) {
     Device& dev = g_devices[i];
-    if (dev.joystick != n - 1 || !dev.acquired) continue;
+    if (dev.references == 0 || dev.joystick != n - 1 || !dev.acquired) continue;
     dev.acquired = 0;
     dev.lostPending = 1;
     Rec("joystick %ld lost", n);

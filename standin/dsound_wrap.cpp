@@ -235,14 +235,10 @@ bool Playing(IDirectSoundBuffer* real, DWORD* status) {
 }
 HRESULT WINAPI BPlay(IDirectSoundBuffer* b, DWORD reserved, DWORD priority, DWORD flags) {
   WrapBuffer* w = BufferOf(b);
-  if (w->lost) {
-    if (g_log) LogResult("sound play refused lost", DSERR_BUFFERLOST);
-    return DSERR_BUFFERLOST;
-  }
-  DWORD status;
-  bool was = Playing(w->real, &status);
+  DWORD status = 0;
+  bool was = !w->lost && Playing(w->real, &status);
   bool wasLooping = (status & DSBSTATUS_LOOPING) != 0;
-  HRESULT hr = w->real->lpVtbl->Play(w->real, reserved, priority, flags);
+  HRESULT hr = w->lost ? DSERR_BUFFERLOST : w->real->lpVtbl->Play(w->real, reserved, priority, flags);
   bool looping = (flags & DSBPLAY_LOOPING) != 0;
   if (g_log && (!was || wasLooping != looping || FAILED(hr))) {
     char line[96];

@@ -142,6 +142,13 @@ int HostFixedAddressesOk() {
   return ok;
 }
 
+int ModuleEntryIndex(const char* name) {
+  const char* const names[3] = {"_.DLL", "G3D.DLL", "GLOBAL.DLL"};
+  for (int i = 0; i < 3; ++i)
+    if (lstrcmpiA(name, names[i]) == 0) return i;
+  return -1;
+}
+
 uint8_t* G3dBlock() { return g_g3d; }
 uint8_t* GlobalBlock() { return g_global; }
 
@@ -153,13 +160,17 @@ void HostStateInit() {
     std::strcpy(g_nameGlobal, "global.dll");
   }
   ModuleEntry* e = g_moduleEntries;
-  e[0] = {reinterpret_cast<uint32_t>(&e[1]), reinterpret_cast<uint32_t>(g_nameSkip), 0,
-          reinterpret_cast<uint32_t>(g_skipBlock), 0};
-  e[1] = {reinterpret_cast<uint32_t>(&e[2]), reinterpret_cast<uint32_t>(g_nameG3d), 0,
-          reinterpret_cast<uint32_t>(g_g3d), 0};
+  e[0] = {0, reinterpret_cast<uint32_t>(g_nameSkip), 0, reinterpret_cast<uint32_t>(g_skipBlock), 0};
+  e[1] = {0, reinterpret_cast<uint32_t>(g_nameG3d), 0, reinterpret_cast<uint32_t>(g_g3d), 0};
   e[2] = {0, reinterpret_cast<uint32_t>(g_nameGlobal), 0, reinterpret_cast<uint32_t>(g_global), 0};
+  // The entries left in, chained in their order.
+  uint32_t head = 0;
+  for (int i = 2; i >= 0; --i) {
+    if (g_options.moduleListOmit & (1 << i)) continue;
+    e[i].next = head;
+    head = reinterpret_cast<uint32_t>(&e[i]);
+  }
 
-  uint32_t head = reinterpret_cast<uint32_t>(&e[0]);
   if (g_options.noModuleList) {
     head = 0;
   } else if (g_options.unreadableModuleList) {
@@ -211,10 +222,13 @@ void HostStateInit() {
   SetVar(349, 0.0);
   SceneryInit();
 
-  Rec("host module-list=%08X head=%s view-manager=%08X layout-address=%08X layout=%d G3D.DLL=%s GLOBAL.DLL=%s",
+  auto state = [](int entry, const void* block) {
+    return (g_options.moduleListOmit & (1 << entry)) ? "omitted" : block ? "ok" : "missing";
+  };
+  Rec("host module-list=%08X head=%s view-manager=%08X layout-address=%08X layout=%d G3D.DLL=%s GLOBAL.DLL=%s%s",
       kModuleListAddress, g_options.noModuleList ? "null" : g_options.unreadableModuleList ? "unreadable" : "set",
-      kViewManagerAddress, kLayoutModeAddress, g_options.layoutMode, g_g3d ? "ok" : "missing",
-      g_global ? "ok" : "missing");
+      kViewManagerAddress, kLayoutModeAddress, g_options.layoutMode, state(1, g_g3d), state(2, g_global),
+      (g_options.moduleListOmit & 1) ? " _.DLL=omitted" : "");
 }
 
 void** PanelTable() { return g_panelTable; }

@@ -71,10 +71,10 @@ void RedirectExport(const RedirectEntry& e) {
   Rec("redirect %s!%s at-load", e.dll, e.function);
 }
 
-void RedirectImport(HMODULE module, const RedirectEntry& e) {
+void RedirectInImportTable(HMODULE module, const RedirectEntry& e) {
   HMODULE dll = GetModuleHandleA(e.dll);
   if (!*e.real) *e.real = dll ? reinterpret_cast<void*>(GetProcAddress(dll, e.function)) : nullptr;
-  int r = PatchModuleImport(module, e.dll, e.function, e.replacement);
+  int r = RedirectImport(module, e.dll, e.function, e.replacement);
   Rec("redirect %s!%s %s", e.dll, e.function, r == 1 ? "ok" : r == 0 ? "not-imported" : "failed not-writable");
 }
 
@@ -113,7 +113,7 @@ void RedirectAfterLoad(HMODULE module) {
   if (!module) return;
   RedirectEntry entries[kRedirectCapacity];
   int n = LaterRedirects(entries, kRedirectCapacity);
-  for (int i = 0; i < n; ++i) RedirectImport(module, entries[i]);
+  for (int i = 0; i < n; ++i) RedirectInImportTable(module, entries[i]);
 }
 
 int CalledFromModule(const void* returnAddress) {

@@ -53,9 +53,8 @@ bool SameName(const char* a, const char* b) {
   return *a == *b;
 }
 
-}  // namespace
-
-int PatchModuleImport(HMODULE module, const char* dll, const char* function, void* replacement) {
+// 1 patched, 0 not imported, -1 found but not writable.
+int PatchImport(HMODULE module, const char* dll, const char* function, void* replacement) {
   uint8_t* base = reinterpret_cast<uint8_t*>(module);
   const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   if (dos->e_magic != IMAGE_DOS_SIGNATURE) return 0;
@@ -91,6 +90,12 @@ int PatchModuleImport(HMODULE module, const char* dll, const char* function, voi
   return result;
 }
 
+}  // namespace
+
+int RedirectImport(HMODULE module, const char* dll, const char* function, void* replacement) {
+  return PatchImport(module, dll, function, replacement);
+}
+
 void PatchModuleImports(HMODULE module) {
   struct Patch {
     const char* dll;
@@ -106,7 +111,7 @@ void PatchModuleImports(HMODULE module) {
       {"user32.dll", "SetCursorPos", reinterpret_cast<void*>(StandinSetCursorPos), false},
   };
   for (const Patch& p : patches) {
-    int r = PatchModuleImport(module, p.dll, p.function, p.replacement);
+    int r = PatchImport(module, p.dll, p.function, p.replacement);
     if (r == 1)
       Rec("patch %s!%s ok", p.dll, p.function);
     else if (r == 0)

@@ -22,6 +22,20 @@ int g_groupCount = 0;
 int g_lineNumber = 0;
 const char* g_rawLine = "";  // the line being run, as written
 int g_status = 0;
+FILE* g_scenario = nullptr;  // the file being run
+
+// Open repeat blocks: where the body starts, and how often it still runs.
+struct RepeatBlock {
+  long offset;  // of the line after "repeat N"
+  int line;     // number of the "repeat N" line
+  long remaining;
+};
+const int kRepeatDepth = 8;
+const long kRepeatLimit = 10000000;
+const long long kRunLineLimit = 200000000;  // lines run in all, repeats counted
+RepeatBlock g_repeats[kRepeatDepth];
+int g_repeatCount = 0;
+long long g_linesRun = 0;
 const int kStatusUnknown = 1;
 const int kStatusStopped = 4;
 
@@ -139,8 +153,74 @@ int RecordCommands(const Line&, int) {
   return 1;
 }
 
+int Repeat(const Line& l, int first) {
+  long n;
+  if (!ParseInt(l.token[first], &n) || n < 0 || n > kRepeatLimit) return 0;
+  if (g_repeatCount >= kRepeatDepth) return Bad("repeat: nested too deep");
+  if (n > 0) {
+    g_repeats[g_repeatCount++] = {std::ftell(g_scenario), g_lineNumber, n};
+    return 1;
+  }
+  // Zero times: on after the matching end-repeat (the blocks are checked
+  // before the run starts).
+  static char text[4096];
+  static Line skipped;
+  for (int depth = 1; depth > 0 && std::fgets(text, sizeof text, g_scenario);) {
+    ++g_lineNumber;
+    Tokenize(text, &skipped);
+    if (Is(skipped, 0, "repeat")) ++depth;
+    if (Is(skipped, 0, "end-repeat")) --depth;
+  }
+  return 1;
+}
+
+int EndRepeat(const Line&, int) {
+  if (g_repeatCount == 0) return Bad("end-repeat without repeat");
+  RepeatBlock& b = g_repeats[g_repeatCount - 1];
+  if (--b.remaining > 0) {
+    std::fseek(g_scenario, b.offset, SEEK_SET);
+    g_lineNumber = b.line;
+  } else {
+    --g_repeatCount;
+  }
+  return 1;
+}
+
+// Real time passes; the simulated clock stays.
+int SleepLine(const Line& l, int first) {
+  long ms;
+  if (!ParseInt(l.token[first], &ms) || ms < 0 || ms > 600000) return 0;
+  Sleep(static_cast<DWORD>(ms));
+  return 1;
+}
+
+// Every repeat has its end-repeat, nested at most kRepeatDepth deep: else
+// the line at fault is recorded and the run does not start.
+void CheckRepeatBlocks(int number, const Line& l, int* depth, int* openedAt) {
+  if (g_status == kStatusStopped) return;
+  const char* why = nullptr;
+  if (Is(l, 0, "repeat")) {
+    if (*depth < kRepeatDepth) openedAt[*depth] = number;
+    if (++*depth > kRepeatDepth) why = "repeat: nested too deep";
+  } else if (Is(l, 0, "end-repeat")) {
+    if (*depth == 0) why = "end-repeat without repeat";
+    else --*depth;
+  }
+  if (number < 0 && *depth > 0) {
+    number = openedAt[*depth - 1];
+    why = "repeat without end-repeat";
+  }
+  if (!why) return;
+  Rec("error line=%d %s", number, why);
+  Rec("stopped at line=%d", number);
+  g_status = kStatusStopped;
+}
+
 const CommandRow kRows[] = {
     {"note", "note TEXT", 0, kAnyArgs, Note},
+    {"repeat", "repeat N", 1, 1, Repeat},
+    {"end-repeat", "end-repeat", 0, 0, EndRepeat},
+    {"sleep", "sleep MS", 1, 1, SleepLine},
     {"record-commands", "record-commands", 0, 0, RecordCommands},
 };
 const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);
@@ -230,9 +310,12 @@ int ReadOptions(const char* path) {
   static char text[4096];
   Line& line = g_line;
   int number = 0;
+  int depth = 0;
+  int openedAt[kRepeatDepth] = {};
   while (std::fgets(text, sizeof text, f)) {
     ++number;
     Tokenize(text, &line);
+    CheckRepeatBlocks(number, line, &depth, openedAt);
     if (!IsOption(line)) continue;
     int words;
     if (!FindRow(line, &words) || words < 2) {
@@ -243,6 +326,8 @@ int ReadOptions(const char* path) {
     if (!RunLine(line)) break;
     Rec("option %s", line.rest[1]);
   }
+  line.count = 0;
+  CheckRepeatBlocks(-1, line, &depth, openedAt);
   g_lineNumber = 0;
   std::fclose(f);
   return 1;
@@ -252,12 +337,19 @@ int RunScenario(const char* path) {
   if (g_status == kStatusStopped) return g_status;
   FILE* f = std::fopen(path, "rb");
   if (!f) return 2;
+  g_scenario = f;
   static char text[4096];
   Line& line = g_line;
   while (std::fgets(text, sizeof text, f)) {
     ++g_lineNumber;
     Tokenize(text, &line);
     if (line.count < 1 || IsOption(line)) continue;
+    if (++g_linesRun > kRunLineLimit) {
+      Bad("the run is too long");
+      Rec("stopped at line=%d", g_lineNumber);
+      g_status = kStatusStopped;
+      break;
+    }
     Rec("> %d: %s", g_lineNumber, line.rest[0]);
     ResetLookups();
     g_rawLine = text;
@@ -266,6 +358,7 @@ int RunScenario(const char* path) {
     if (!go) break;
   }
   std::fclose(f);
+  g_scenario = nullptr;
   if (g_module) {
     Rec("note implicit unload at the end of the scenario");
     UnloadModule();

@@ -55,3 +55,4 @@ const char* ScenarioRawLine();
 void UnloadModule();  // FreeLibrary, then the registry and the key file are recorded
 void ApplyTrafficTracks(int frame, int frames);
 void EndTrafficTracks();
+void RecordTrafficFrame(int frame);  // one line: the list as the container holds it

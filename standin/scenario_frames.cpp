@@ -39,6 +39,8 @@ void RunFrames(int n, double dt, HWND target, bool send) {
     RecordRamps(g_frame);
     if (g_options.recordTower) RecordTower(g_frame);
     if (g_options.recordViews) RecordView(g_frame);
+    if (g_options.recordWalker) RecordWalkerView(g_frame);
+    if (g_options.recordTraffic) RecordTrafficFrame(g_frame);
   }
   EndRamps();
   EndTrafficTracks();
@@ -159,7 +161,7 @@ int RecordTowerLine(const Line&, int) {
 
 int RecordWalkerLine(const Line&, int) {
   RecordWalker();
-  RecordWalkerView();
+  RecordWalkerView(-1);
   return 1;
 }
 

@@ -158,6 +158,8 @@ int VirtualKey(const char* text) {
     return VK_F1 + static_cast<int>(v) - 1;
   if (_strnicmp(text, "NUMPAD", 6) == 0 && ParseInt(text + 6, &v) && v >= 0 && v <= 9)
     return VK_NUMPAD0 + static_cast<int>(v);
+  // The digit keys of the main keyboard; a bare number is a virtual key.
+  if (_strnicmp(text, "DIGIT", 5) == 0 && text[5] >= '0' && text[5] <= '9' && !text[6]) return text[5];
   return -1;
 }
 

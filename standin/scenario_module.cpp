@@ -67,6 +67,7 @@ int Load(const Line&, int) {
     Rec("import-table panel-table written");
   }
   if (!g_options.noPatch) PatchModuleImports(g_module);
+  if (g_options.registryDenyWrite) DenyRegistryWrites(g_module);
   PumpMessages();
   return 1;
 }
@@ -85,16 +86,25 @@ void RecordRegistry() {
     char name[400];
     BYTE data[1200];
     DWORD nameSize = sizeof name, dataSize = sizeof data - 1, type = 0;
-    if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize) != ERROR_SUCCESS) break;
-    data[dataSize] = 0;
-    if (type == REG_SZ) {
+    LONG r = RegEnumValueA(key, i, name, &nameSize, nullptr, &type, data, &dataSize);
+    bool fits = r == ERROR_SUCCESS;
+    if (r == ERROR_MORE_DATA) {
+      nameSize = sizeof name;
+      r = RegEnumValueA(key, i, name, &nameSize, nullptr, &type, nullptr, &dataSize);
+    }
+    if (r != ERROR_SUCCESS) break;
+    data[fits ? dataSize : 0] = 0;
+    if (!fits) {
+      Rec("registry %s=type:%lu bytes=%lu", name, static_cast<unsigned long>(type), static_cast<unsigned long>(dataSize));
+    } else if (type == REG_SZ) {
       Rec("registry %s=%s", name, reinterpret_cast<char*>(data));
     } else if (type == REG_DWORD && dataSize == 4) {
       DWORD v;
       std::memcpy(&v, data, 4);
       Rec("registry %s=dword:%lu", name, static_cast<unsigned long>(v));
     } else {
-      Rec("registry %s=type:%lu", name, static_cast<unsigned long>(type));
+      Rec("registry %s=type:%lu bytes=%lu", name, static_cast<unsigned long>(type),
+          static_cast<unsigned long>(dataSize));
     }
   }
   RegCloseKey(key);
@@ -150,6 +160,64 @@ int RegistrySetDword(const Line& l, int first) {
   if (!ParseInt(l.token[first + 1], &n)) return 0;
   DWORD v = static_cast<DWORD>(n);
   RegistrySet(l.token[first], REG_DWORD, &v, 4);
+  return 1;
+}
+
+// A registry type by its name or number.
+bool ParseRegistryType(const char* text, DWORD* type) {
+  struct Name {
+    const char* name;
+    DWORD type;
+  };
+  static const Name names[] = {{"REG_NONE", REG_NONE},           {"REG_SZ", REG_SZ},
+                               {"REG_EXPAND_SZ", REG_EXPAND_SZ}, {"REG_BINARY", REG_BINARY},
+                               {"REG_DWORD", REG_DWORD},         {"REG_DWORD_BIG_ENDIAN", REG_DWORD_BIG_ENDIAN},
+                               {"REG_LINK", REG_LINK},           {"REG_MULTI_SZ", REG_MULTI_SZ},
+                               {"REG_QWORD", REG_QWORD}};
+  for (const Name& n : names)
+    if (!std::strcmp(text, n.name)) {
+      *type = n.type;
+      return true;
+    }
+  long v;
+  if (!ParseInt(text, &v) || v < 0) return false;
+  *type = static_cast<DWORD>(v);
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+const long kRawLimit = 1 << 20;
+
+// NAME TYPE HEX [COUNT]: the bytes of HEX (blanks allowed, "" for none)
+// COUNT times over, so that a value may have any size.
+int RegistrySetRaw(const Line& l, int first) {
+  DWORD type;
+  long count = 1;
+  if (!ParseRegistryType(l.token[first + 1], &type) ||
+      (l.count > first + 3 && (!ParseInt(l.token[first + 3], &count) || count < 0)))
+    return 0;
+  uint8_t bytes[kTokenSize / 2];
+  int n = 0;
+  for (const char* p = l.token[first + 2]; *p; ++p) {
+    if (*p == ' ') continue;
+    int high = HexDigit(p[0]), low = p[1] ? HexDigit(p[1]) : -1;
+    if (high < 0 || low < 0) return 0;
+    bytes[n++] = static_cast<uint8_t>(high * 16 + low);
+    ++p;
+  }
+  if (static_cast<long long>(n) * count > kRawLimit) return Bad("registry-set-raw: more than 1 MB");
+  const DWORD size = static_cast<DWORD>(n * count);
+  uint8_t* data = static_cast<uint8_t*>(VirtualAlloc(nullptr, size + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!data) return Bad("registry-set-raw: out of memory");
+  for (long i = 0; i < count; ++i) std::memcpy(data + i * n, bytes, n);
+  RegistrySet(l.token[first], type, data, size);
+  VirtualFree(data, 0, MEM_RELEASE);
   return 1;
 }
 
@@ -212,6 +280,7 @@ const CommandRow kRows[] = {
     {"registry-clear", "registry-clear", 0, 0, RegistryClear},
     {"registry-set", "registry-set NAME TEXT", 1, kAnyArgs, RegistrySetText},
     {"registry-set-dword", "registry-set-dword NAME N", 2, 2, RegistrySetDword},
+    {"registry-set-raw", "registry-set-raw NAME TYPE HEX [COUNT]", 3, 4, RegistrySetRaw},
     {"registry-delete", "registry-delete NAME", 1, 1, RegistryDelete},
     {"record-registry", "record-registry", 0, 0, RecordRegistryLine},
     {"record-file", "record-file NAME", 1, 1, RecordFile},

@@ -66,6 +66,26 @@ int ModuleFile(const Line& l, int first) {
   return 1;
 }
 
+int RecordWalker(const Line& l, int first) { return SetOnOff(l, first, &g_options.recordWalker); }
+int RecordTraffic(const Line& l, int first) { return SetOnOff(l, first, &g_options.recordTraffic); }
+int RegistryDenyWrite(const Line&, int) { return SetFlag(&g_options.registryDenyWrite); }
+
+int ModuleListOmit(const Line& l, int first) {
+  int entry = ModuleEntryIndex(l.token[first]);
+  if (entry < 0) return 0;
+  g_options.moduleListOmit |= 1 << entry;
+  return 1;
+}
+
+const int kTrafficCapacityLimit = 20000;
+
+int TrafficCapacity(const Line& l, int first) {
+  long n;
+  if (!ParseInt(l.token[first], &n) || n < 0 || n > kTrafficCapacityLimit) return 0;
+  g_options.trafficCapacity = static_cast<int>(n);
+  return 1;
+}
+
 const CommandRow kRows[] = {
     {"option no-main-window", "option no-main-window", 0, 0, NoMainWindow},
     {"option menus", "option menus N", 1, 1, Menus},
@@ -84,6 +104,11 @@ const CommandRow kRows[] = {
     {"option record-tower", "option record-tower on|off", 1, 1, RecordTower},
     {"option clock-start", "option clock-start MS", 1, 1, ClockStart},
     {"option module-file", "option module-file PATH", 1, 1, ModuleFile},
+    {"option module-list-omit", "option module-list-omit NAME", 1, 1, ModuleListOmit},
+    {"option traffic-capacity", "option traffic-capacity N", 1, 1, TrafficCapacity},
+    {"option registry-deny-write", "option registry-deny-write", 0, 0, RegistryDenyWrite},
+    {"option record-walker", "option record-walker on|off", 1, 1, RecordWalker},
+    {"option record-traffic", "option record-traffic on|off", 1, 1, RecordTraffic},
 };
 const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);
 

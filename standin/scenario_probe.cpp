@@ -110,11 +110,23 @@ int SceneryRemoveLine(const Line& l, int first) {
   return SceneryRemove(l.token[first]) ? 1 : Bad("scenery: platform or building");
 }
 
+const long kGridLimit = 50000;
+
+int SceneryGridLine(const Line& l, int first) {
+  long n;
+  double spacing;
+  if (!ParseInt(l.token[first], &n) || n < 0 || n > kGridLimit || !ParseDouble(l.token[first + 1], &spacing) ||
+      !(spacing > 0))
+    return 0;
+  return SceneryGrid(static_cast<int>(n), spacing) ? 1 : Bad("scenery grid: out of memory");
+}
+
 const CommandRow kRows[] = {
     {"probe-dialogs", "probe-dialogs", 0, 0, ProbeDialogs},
     {"probe-crash", "probe-crash [unguarded]", 0, 1, ProbeCrash},
     {"scenery place", "scenery place NAME EAST NORTH", 3, 3, SceneryPlaceLine},
     {"scenery remove", "scenery remove NAME", 1, 1, SceneryRemoveLine},
+    {"scenery grid", "scenery grid N SPACING", 2, 2, SceneryGridLine},
 };
 const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);
 

@@ -10,15 +10,10 @@
 namespace {
 
 HMODULE g_container = nullptr;
-SetTrafficListFn g_setTraffic = nullptr;
+SetTrafficEntriesFn g_setEntries = nullptr;
 GetTrafficCallsFn g_getCalls = nullptr;
-TrafficEntry g_traffic[kTrafficCapacity];
 int g_trafficCount = 0;
 int g_nextTrafficId = 1001;
-
-void SendTraffic() {
-  if (g_setTraffic) g_setTraffic(g_traffic, g_trafficCount);
-}
 
 // Aircraft flying straight from where they are to a point over the next
 // frames command, like var-ramp.
@@ -27,8 +22,32 @@ struct TrafficFlight {
   double from[3];
   double to[3];
 };
-TrafficFlight g_flights[kTrafficCapacity];
+
+// The list and its flights, as many as option traffic-capacity allows;
+// allocated at first use, so that the executable image stays small.
+TrafficEntry* g_traffic = nullptr;
+TrafficFlight* g_flights = nullptr;
+int g_capacity = -1;
 int g_flightCount = 0;
+
+int Capacity() {
+  if (g_capacity < 0) {
+    g_capacity = 0;
+    const SIZE_T n = static_cast<SIZE_T>(g_options.trafficCapacity);
+    if (n > 0) {
+      g_traffic = static_cast<TrafficEntry*>(VirtualAlloc(nullptr, n * sizeof(TrafficEntry), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+      g_flights = static_cast<TrafficFlight*>(VirtualAlloc(nullptr, n * sizeof(TrafficFlight), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+      if (g_traffic && g_flights) g_capacity = g_options.trafficCapacity;
+    }
+  }
+  return g_capacity;
+}
+
+// Hands entries first .. first + n - 1 (and the count) to the container.
+void SendTraffic(int first, int n) {
+  if (g_setEntries) g_setEntries(g_traffic, g_trafficCount, first, n);
+}
+void SendAllTraffic() { SendTraffic(0, g_trafficCount); }
 
 int FindTraffic(const char* name) {
   for (int i = 0; i < g_trafficCount; ++i)
@@ -36,22 +55,25 @@ int FindTraffic(const char* name) {
   return -1;
 }
 
-bool TrafficFields(const Line& l, int start, TrafficEntry* s) {
+const double kRadiansPerDegree = 0.01745329251944;
+
+// LAT LON ALT from index start; scale turns the angles into radians.
+bool TrafficFields(const Line& l, int start, double scale, TrafficEntry* s) {
   double lat, lon, alt;
   if (l.count < start + 3 || !ParseDouble(l.token[start], &lat) || !ParseDouble(l.token[start + 1], &lon) ||
       !ParseDouble(l.token[start + 2], &alt))
     return false;
-  s->latitude = lat;
-  s->longitude = lon;
+  s->latitude = lat * scale;
+  s->longitude = lon * scale;
   s->altitude = alt;
   return true;
 }
 
-int Add(const Line& l, int first) {
-  if (g_trafficCount >= kTrafficCapacity) return Bad("traffic list full");
+int AddScaled(const Line& l, int first, double scale) {
+  if (g_trafficCount >= Capacity()) return Bad("traffic list full");
   TrafficEntry s = {};
   std::snprintf(s.name, sizeof s.name, "%s", l.token[first]);
-  if (!TrafficFields(l, first + 1, &s)) return 0;
+  if (!TrafficFields(l, first + 1, scale, &s)) return 0;
   int next = first + 4;
   long excluded = 0;
   if (l.count > next && ParseInt(l.token[next], &excluded)) ++next;
@@ -68,9 +90,12 @@ int Add(const Line& l, int first) {
   }
   s.id = static_cast<int32_t>(id);
   g_traffic[g_trafficCount++] = s;
-  SendTraffic();
+  SendTraffic(g_trafficCount - 1, 1);
   return 1;
 }
+
+int Add(const Line& l, int first) { return AddScaled(l, first, 1.0); }
+int AddDegrees(const Line& l, int first) { return AddScaled(l, first, kRadiansPerDegree); }
 
 int Fault(const Line& l, int first) {
   static const char* const kinds[] = {"fine", "null-object", "null-table", "null-entry", "null-result", "null-data"};
@@ -78,42 +103,49 @@ int Fault(const Line& l, int first) {
   for (int i = 1; i < 6; ++i)
     if (Is(l, first, kinds[i])) kind = i;
   if (kind < 0) return 0;
-  if (g_trafficCount >= kTrafficCapacity) return Bad("traffic list full");
+  if (g_trafficCount >= Capacity()) return Bad("traffic list full");
   TrafficEntry s = {};
   std::snprintf(s.name, sizeof s.name, "FAULT%d", kind);
   s.id = g_nextTrafficId++;
   s.fault = kind;
   g_traffic[g_trafficCount++] = s;
-  SendTraffic();
+  SendTraffic(g_trafficCount - 1, 1);
   return 1;
 }
 
-int Move(const Line& l, int first) {
+int MoveScaled(const Line& l, int first, double scale) {
   const int i = FindTraffic(l.token[first]);
   if (i < 0) return Bad("traffic move: no such aircraft");
   TrafficEntry to = g_traffic[i];
-  if (!TrafficFields(l, first + 1, &to)) return 0;
+  if (!TrafficFields(l, first + 1, scale, &to)) return 0;
   g_traffic[i] = to;
-  SendTraffic();
+  SendTraffic(i, 1);
   return 1;
 }
+
+int Move(const Line& l, int first) { return MoveScaled(l, first, 1.0); }
+int MoveDegrees(const Line& l, int first) { return MoveScaled(l, first, kRadiansPerDegree); }
 
 int Clear(const Line&, int) {
   g_trafficCount = 0;
   g_flightCount = 0;
-  SendTraffic();
+  SendAllTraffic();
   return 1;
 }
 
-int Track(const Line& l, int first) {
+int TrackScaled(const Line& l, int first, double scale) {
   const int i = FindTraffic(l.token[first]);
   if (i < 0) return Bad("traffic track: no such aircraft");
   TrafficEntry to = {};
-  if (!TrafficFields(l, first + 1, &to) || g_flightCount >= kTrafficCapacity) return 0;
+  if (!TrafficFields(l, first + 1, scale, &to)) return 0;
+  if (g_flightCount >= Capacity()) return Bad("traffic track: too many flights");
   g_flights[g_flightCount++] = {i, {g_traffic[i].latitude, g_traffic[i].longitude, g_traffic[i].altitude},
                                 {to.latitude, to.longitude, to.altitude}};
   return 1;
 }
+
+int Track(const Line& l, int first) { return TrackScaled(l, first, 1.0); }
+int TrackDegrees(const Line& l, int first) { return TrackScaled(l, first, kRadiansPerDegree); }
 
 int Remove(const Line& l, int first) {
   const int i = FindTraffic(l.token[first]);
@@ -121,7 +153,7 @@ int Remove(const Line& l, int first) {
   for (int j = i + 1; j < g_trafficCount; ++j) g_traffic[j - 1] = g_traffic[j];
   --g_trafficCount;
   g_flightCount = 0;
-  SendTraffic();
+  SendTraffic(i, g_trafficCount - i);
   return 1;
 }
 
@@ -129,7 +161,7 @@ int Rename(const Line& l, int first) {
   const int i = FindTraffic(l.token[first]);
   if (i < 0) return Bad("traffic rename: no such aircraft");
   std::snprintf(g_traffic[i].name, sizeof g_traffic[i].name, "%s", l.token[first + 1]);
-  SendTraffic();
+  SendTraffic(i, 1);
   return 1;
 }
 
@@ -197,9 +229,12 @@ int RecordTraffic(const Line&, int) {
 const CommandRow kRows[] = {
     {"traffic add", "traffic add NAME LAT LON ALT [EXCLUDED] [id=N] [v3ba=X] [v534=X]", 4, 8, Add},
     {"traffic fault", "traffic fault null-object|null-table|null-entry|null-result|null-data", 1, 1, Fault},
+    {"traffic add-deg", "traffic add-deg NAME LAT LON ALT_FT [EXCLUDED] [id=N] [v3ba=X] [v534=X]", 4, 8, AddDegrees},
     {"traffic move", "traffic move NAME LAT LON ALT", 4, 4, Move},
+    {"traffic move-deg", "traffic move-deg NAME LAT LON ALT_FT", 4, 4, MoveDegrees},
     {"traffic clear", "traffic clear", 0, 0, Clear},
     {"traffic track", "traffic track NAME LAT LON ALT", 4, 4, Track},
+    {"traffic track-deg", "traffic track-deg NAME LAT LON ALT_FT", 4, 4, TrackDegrees},
     {"traffic remove", "traffic remove NAME", 1, 1, Remove},
     {"traffic rename", "traffic rename NAME NEW", 2, 2, Rename},
     {"record-traffic", "record-traffic", 0, 0, RecordTraffic},
@@ -217,11 +252,27 @@ void ApplyTrafficTracks(int frame, int frames) {
     g_traffic[f.entry].latitude = f.from[0] + (f.to[0] - f.from[0]) * share;
     g_traffic[f.entry].longitude = f.from[1] + (f.to[1] - f.from[1]) * share;
     g_traffic[f.entry].altitude = f.from[2] + (f.to[2] - f.from[2]) * share;
+    SendTraffic(f.entry, 1);
   }
-  SendTraffic();
 }
 
 void EndTrafficTracks() { g_flightCount = 0; }
+
+void RecordTrafficFrame(int frame) {
+  const int kShown = 8;
+  char text[1024];
+  int n = 0;
+  text[0] = 0;
+  for (int i = 0; i < g_trafficCount && i < kShown; ++i) {
+    char a[32], b[32], c[32];
+    FormatNumber(g_traffic[i].latitude, 9, a, sizeof a);
+    FormatNumber(g_traffic[i].longitude, 9, b, sizeof b);
+    FormatNumber(g_traffic[i].altitude, 3, c, sizeof c);
+    n += std::snprintf(text + n, sizeof text - n, " %d=%s,%s,%s", g_traffic[i].id, a, b, c);
+  }
+  if (g_trafficCount > kShown) std::snprintf(text + n, sizeof text - n, " more=%d", g_trafficCount - kShown);
+  Rec("traffic frame=%d count=%d%s", frame, g_trafficCount, text);
+}
 
 void LoadTrafficContainer(const char* exeDir) {
   char path[MAX_PATH * 2];
@@ -231,10 +282,12 @@ void LoadTrafficContainer(const char* exeDir) {
     Rec("acontain missing error=%lu", GetLastError());
     return;
   }
-  g_setTraffic = reinterpret_cast<SetTrafficListFn>(reinterpret_cast<void*>(GetProcAddress(g_container, "SetTrafficList")));
+  g_setEntries = reinterpret_cast<SetTrafficEntriesFn>(
+      reinterpret_cast<void*>(GetProcAddress(g_container, "SetTrafficEntries")));
   g_getCalls = reinterpret_cast<GetTrafficCallsFn>(reinterpret_cast<void*>(GetProcAddress(g_container, "GetTrafficCalls")));
-  Rec("acontain %s", g_setTraffic && g_getCalls && GetProcAddress(g_container, "Linkage") ? "loaded" : "incomplete");
-  SendTraffic();
+  Rec("acontain %s", g_setEntries && g_getCalls && GetProcAddress(g_container, "Linkage") ? "loaded" : "incomplete");
+  Capacity();
+  SendAllTraffic();
 }
 
 void TrafficCalls(int* countCalls, int* getCalls) {

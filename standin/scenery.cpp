@@ -35,8 +35,47 @@ SceneryObject g_objects[2] = {
 };
 const int kObjectCount = 2;
 
+// A grid of copies of the two around the aircraft, by turns, after them.
+int g_gridCount = 0;
+double g_gridSpacing = 0;
+
 uint8_t* g_array = nullptr;  // the SceneryObject records
 uint8_t* g_data = nullptr;   // one data block per object
+int g_room = 0;              // objects the two blocks hold
+
+uint8_t* Allocate(size_t bytes) {
+  return static_cast<uint8_t*>(VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+}
+
+// Room for n objects; 0 when there is not enough memory (nothing changes).
+int Reserve(int n) {
+  if (n <= g_room) return 1;
+  uint8_t* array = Allocate(static_cast<size_t>(n) * kObjectSize);
+  uint8_t* data = Allocate(static_cast<size_t>(n) * kDataSize);
+  if (!array || !data) {
+    if (array) VirtualFree(array, 0, MEM_RELEASE);
+    if (data) VirtualFree(data, 0, MEM_RELEASE);
+    return 0;
+  }
+  if (g_array) VirtualFree(g_array, 0, MEM_RELEASE);
+  if (g_data) VirtualFree(g_data, 0, MEM_RELEASE);
+  g_array = array;
+  g_data = data;
+  g_room = n;
+  return 1;
+}
+
+// Grid copy i: the platform and the building alternate like a chessboard.
+SceneryObject GridObject(int i) {
+  int side = 1;
+  while (side * side < g_gridCount) ++side;
+  const int row = i / side, column = i % side;
+  SceneryObject o = g_objects[(row + column) % 2];
+  o.east = (column - (side - 1) / 2.0) * g_gridSpacing;
+  o.north = (row - (side - 1) / 2.0) * g_gridSpacing;
+  o.present = 1;
+  return o;
+}
 
 template <typename T>
 void Put(uint8_t*& p, T v) {
@@ -106,8 +145,8 @@ void Rebuild() {
   const double lon0 = AircraftLongitude();
   const double ground = GetVar(2) / 256.0;
   int32_t count = 0;
-  for (int i = 0; i < kObjectCount; ++i) {
-    const SceneryObject& o = g_objects[i];
+  for (int i = 0; i < kObjectCount + g_gridCount; ++i) {
+    const SceneryObject o = i < kObjectCount ? g_objects[i] : GridObject(i - kObjectCount);
     if (!o.present) continue;
     uint8_t* data = g_data + kDataSize * i;
     std::memset(data, 0, kDataSize);
@@ -150,9 +189,19 @@ double Decode64(const uint8_t* p) {
 }  // namespace
 
 void SceneryInit() {
-  g_array = static_cast<uint8_t*>(VirtualAlloc(nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  g_data = static_cast<uint8_t*>(VirtualAlloc(nullptr, kDataSize * kObjectCount, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  Reserve(kObjectCount);
   Rebuild();
+}
+
+int SceneryGrid(int count, double spacing) {
+  if (count < 0 || !Reserve(kObjectCount + count)) return 0;
+  g_gridCount = count;
+  g_gridSpacing = spacing;
+  Rebuild();
+  int32_t objects;
+  std::memcpy(&objects, G3dBlock() + kObjectList, 4);
+  Rec("scenery objects=%d data-bytes=%u", objects, static_cast<unsigned>(objects) * kDataSize);
+  return 1;
 }
 
 int SceneryPlace(const char* name, double east, double north) {
@@ -173,7 +222,7 @@ int SceneryRemove(const char* name) {
   return 1;
 }
 
-void RecordWalkerView() {
+void RecordWalkerView(int frame) {
   uint8_t* global = GlobalBlock();
   uint8_t* g3d = G3dBlock();
   if (!global || !g3d) return;
@@ -196,5 +245,8 @@ void RecordWalkerView() {
   FormatNumber(heading32 / 4294967295.0 * 360.0, 3, t[3], sizeof t[3]);
   FormatNumber(pitch, 3, t[4], sizeof t[4]);
   FormatNumber(zoom, 4, t[5], sizeof t[5]);
-  Rec("walker-view lat=%s lon=%s eye_m=%s heading=%s head-pitch=%s zoom=%s", t[0], t[1], t[2], t[3], t[4], t[5]);
+  char number[24] = "";
+  if (frame >= 0) std::snprintf(number, sizeof number, " frame=%d", frame);
+  Rec("walker-view%s lat=%s lon=%s eye_m=%s heading=%s head-pitch=%s zoom=%s", number, t[0], t[1], t[2], t[3], t[4],
+      t[5]);
 }

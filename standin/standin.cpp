@@ -303,6 +303,7 @@ void SetDefaultOptions() {
   g_options.recordViews = 1;
   g_options.recordTower = 1;
   g_options.clockStartMs = 100000.0;
+  g_options.trafficCapacity = 600;
   std::strcpy(g_options.moduleFile, "Modules\\Sightvantage2004.dll");
 }
 

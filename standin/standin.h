@@ -35,6 +35,11 @@ struct Options {
   int recordViews;
   int recordTower;
   double clockStartMs;
+  int moduleListOmit;    // bit i: entry i of the module list ("_.DLL", "G3D.DLL", "GLOBAL.DLL") left out
+  int trafficCapacity;   // aircraft the traffic list can hold
+  int registryDenyWrite; // the module's writes to its key fail
+  int recordWalker;      // per-frame walker-view lines
+  int recordTraffic;     // per-frame traffic lines
   char moduleFile[MAX_PATH];  // relative to the root folder
   char fileDialogAnswer[MAX_PATH];  // set by the file-dialog command (relative to the root); empty: cancel
 };
@@ -47,6 +52,9 @@ const uint32_t kViewManagerAddress = 0x47D0B4;
 const uint32_t kLayoutModeAddress = 0x47D0BC;
 
 int HostFixedAddressesOk();
+// Index of a module list entry by its name ("_.DLL", "G3D.DLL", "GLOBAL.DLL",
+// any case), -1 when there is none of that name.
+int ModuleEntryIndex(const char* name);
 void HostStateInit();  // module list, view manager, views (after options)
 uint8_t* G3dBlock();
 uint8_t* GlobalBlock();
@@ -89,16 +97,22 @@ void SceneryInit();  // at the end of HostStateInit
 // the aircraft (metres), or takes it out of the list; 0 for an unknown name.
 int SceneryPlace(const char* name, double east, double north);
 int SceneryRemove(const char* name);
-void RecordWalkerView();
+// count more objects in a square grid around the aircraft, spacing metres
+// apart, platform and building by turns (0: none); 0 when out of memory.
+int SceneryGrid(int count, double spacing);
+void RecordWalkerView(int frame);  // frame < 0: not a frame's line
 
 // ---- clock, keys and the module's imports (patch.cpp) ----
 extern double g_clockMs;
 extern SHORT g_keyState[256];
 extern int g_cursorX, g_cursorY;
 void PatchModuleImports(HMODULE module);
-// Points the module's import of dll!function at replacement: 1 patched,
-// 0 not imported, -1 found but not writable.
-int PatchModuleImport(HMODULE module, const char* dll, const char* function, void* replacement);
+// The module's import of dll!function now calls replacement: 1, or 0 when
+// it is not imported, -1 when the import table is not writable.
+int RedirectImport(HMODULE module, const char* dll, const char* function, void* replacement);
+
+// ---- the module's registry writes refused (registry_deny.cpp) ----
+void DenyRegistryWrites(HMODULE module);
 
 // ---- traffic (scenario.cpp hands it to acontain.dll) ----
 void LoadTrafficContainer(const char* exeDir);

@@ -13,7 +13,6 @@ enum TrafficFault {
 };
 
 const int kTrafficNameSize = 64;
-const int kTrafficCapacity = 600;
 
 struct TrafficEntry {
   char name[kTrafficNameSize];
@@ -29,4 +28,6 @@ struct TrafficEntry {
 
 // Exports of acontain.dll besides Linkage.
 typedef int (*SetTrafficListFn)(const TrafficEntry* list, int count);
+// The list is count long; entries first .. first + n - 1 are written.
+typedef int (*SetTrafficEntriesFn)(const TrafficEntry* list, int count, int first, int n);
 typedef void (*GetTrafficCallsFn)(int* countCalls, int* getCalls);

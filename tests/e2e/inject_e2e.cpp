@@ -45,6 +45,17 @@ std::vector<FrameLine> FramesAfter(const StandinRun& run, const std::string& mar
   return out;
 }
 
+// The internal view functions on and the spot view shown in a light wind,
+// past the start delay of the sounds, with the sound log on.
+const char kWindInTheSpotView[] =
+    "option record-views off\noption record-tower off\n"
+    "load\n"
+    "sound-log on\n"
+    "command 30723 post\n"
+    "var 343 7\n"
+    "view show spot\n"
+    "frames 60 dt 0.1\n";
+
 }  // namespace
 
 // A refused hook gives its message box, and the messages it would have
@@ -189,6 +200,30 @@ TEST(InjectE2e, JoystickButtonsRunTheirCommandsUntilAnEarlierJoystickIsUnplugged
   }
 }
 
+// Loaded and unloaded many times, the module opens its joysticks each time
+// and they still work.
+TEST(InjectE2e, JoysticksStillWorkAfterManyLoads) {
+  StandinRun run = RunStandin(
+      "option record-views off\noption record-tower off\n"
+      "registry-set FlyByActive 0\n"
+      "joystick add Stick 8\n"
+      "joystick add Pad 4\n"
+      "repeat 20\n"
+      "load\n"
+      "unload\n"
+      "end-repeat\n"
+      "registry-set FlyByActive 0\n"
+      "load\n"
+      "frames 25 dt 0.1\n"
+      "joystick press 2 3\n"
+      "frames 2 dt 0.1\n"
+      "unload\n",
+      {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nToggleFlyBy=JOYSTICK_2_BUTTON_3\r\n\r\n"}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(21, run.Count("dinput enum-devices offered=2")) << run.Dump();
+  EXPECT_EQ("1", Registry(run)["FlyByActive"]) << run.Dump();
+}
+
 // The setup dialog filled in as a user would and confirmed with OK.
 TEST(InjectE2e, TheSetupDialogIsFilledInAndConfirmed) {
   StandinRun run = RunStandin(
@@ -250,6 +285,36 @@ TEST(InjectE2e, MessageBoxesAreAnsweredAsTold) {
   }
 }
 
+// Saving the presets over an existing file: the common dialog asks, and the
+// answer decides whether the file is replaced.
+TEST(InjectE2e, TheOverwriteQuestionOfTheSaveDialogIsAnswered) {
+  struct Case {
+    const char* answer;
+    bool replaced;
+  };
+  const Case cases[] = {{"no", false}, {"yes", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    StandinRun run = RunStandin(std::string(
+                                    "option record-views off\noption record-tower off\n"
+                                    "load\n"
+                                    "file-dialog views.vpf\n"
+                                    "messagebox-answer ") +
+                                    c.answer +
+                                    "\n"
+                                    "command SaveViewConfig\n"
+                                    "unload\n",
+                                {{"views.vpf", "old\n"}});
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_EQ(1, run.Count("messagebox \"File already exists.")) << run.Dump();
+    std::string file = ReadFileBytes(run.root + "\\views.vpf");
+    if (c.replaced)
+      EXPECT_EQ("View.0=", file.substr(0, 7)) << file;
+    else
+      EXPECT_EQ("old\n", file);
+  }
+}
+
 // A preset file saved to a path outside the root folder, typed with its
 // backslashes.
 TEST(InjectE2e, FileDialogsTakeAnAbsolutePathOutsideTheRoot) {
@@ -271,14 +336,7 @@ TEST(InjectE2e, FileDialogsTakeAnAbsolutePathOutsideTheRoot) {
 // The wind of the spot view: its buffer is created from the wave file,
 // played looping, placed, and stopped when the cockpit view comes back.
 TEST(InjectE2e, TheSoundLogRecordsWhatTheModuleMakesHeard) {
-  StandinRun run = RunStandin(
-      "option record-views off\noption record-tower off\n"
-      "load\n"
-      "sound-log on\n"
-      "command 30723 post\n"
-      "var 343 7\n"
-      "view show spot\n"
-      "frames 60 dt 0.1\n"
+  StandinRun run = RunStandin(std::string(kWindInTheSpotView) +
       "note cockpit\n"
       "view show cockpit\n"
       "frames 10 dt 0.1\n"
@@ -307,14 +365,7 @@ TEST(InjectE2e, TheSoundLogRecordsWhatTheModuleMakesHeard) {
 // be restored while it is away; when it is back, the next play restores
 // and plays them.
 TEST(InjectE2e, ALostSoundDeviceIsRestoredWhenItComesBack) {
-  StandinRun run = RunStandin(
-      "option record-views off\noption record-tower off\n"
-      "load\n"
-      "sound-log on\n"
-      "command 30723 post\n"
-      "var 343 7\n"
-      "view show spot\n"
-      "frames 60 dt 0.1\n"
+  StandinRun run = RunStandin(std::string(kWindInTheSpotView) +
       "sound-device off\n"
       "view show cockpit\n"
       "frames 10 dt 0.1\n"
@@ -358,4 +409,34 @@ TEST(InjectE2e, WithoutASoundDeviceTheModuleFliesOnInSilence) {
   EXPECT_EQ(0, run.Count("sound create")) << run.Dump();
   EXPECT_EQ(0, run.Count("crash")) << run.Dump();
   EXPECT_EQ(80u, Frames(run).size());
+}
+
+// Bad arguments of these lines stop the run with their usage.
+TEST(InjectE2e, BadArgumentsStopTheRunWithTheUsage) {
+  struct Case {
+    const char* line;
+    const char* usage;
+  };
+  const Case cases[] = {
+      {"joystick press 1 9", "joystick press N BUTTON"},  // the joystick has 8 buttons
+      {"joystick release 3 1", "joystick release N BUTTON"},
+      {"joystick add Big 129", "joystick add NAME BUTTONS"},
+      {"terminate later", "terminate [during-unload]"},
+      {"sound-device maybe", "sound-device off|on"},
+      {"dialog-check 1005 2", "dialog-check ID 0|1"},
+      {"dialog-press OK", "dialog-press ID"},
+      {"messagebox-answer maybe", "messagebox-answer ok|cancel|yes|no"},
+      {"file-dialog-abs views.vpf", "file-dialog-abs PATH"},
+      {"option refuse-hooks sometimes", "option refuse-hooks call|get|both"},
+      {"option fail-writes-after -1", "option fail-writes-after N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    // Line 1 is the registry-clear of every run.
+    StandinRun run = RunStandin(std::string("joystick add Stick 8\n") + c.line + "\nnote not reached\n");
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_EQ(4u, run.exitCode) << run.Dump();
+    EXPECT_TRUE(run.Has(std::string("error line=3 usage: ") + c.usage)) << run.Dump();
+    EXPECT_EQ(0, run.Count("note not reached")) << run.Dump();
+  }
 }
