@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -140,13 +141,13 @@ TEST(Faults, SettingsTheRegistryRefusesKeepTheirOldTexts) {
                                   "5.000000", "0.250000", "1", "1", "1", "1", "50", "15.000000", "0", "0"};
   std::string set;
   for (int i = 0; i < 28; ++i) set += std::string("registry-set ") + names[i] + " " + oldTexts[i] + "\n";
-  const int written[] = {0, 1, 14, 27, 28};
+  // -1: a key the module may not write at all.
+  const int written[] = {-1, 0, 1, 14, 27, 28};
   for (int n : written) {
     SCOPED_TRACE("registry writes allowed " + std::to_string(n));
-    StandinRun run = RunStandin(set + "option record-views off\noption record-tower off\n"
-                                      "option fail-writes-after " +
-                                    std::to_string(n) +
-                                    "\n"
+    const std::string fault =
+        n < 0 ? "option registry-deny-write\n" : "option fail-writes-after " + std::to_string(n) + "\n";
+    StandinRun run = RunStandin(set + "option record-views off\noption record-tower off\n" + fault +
                                     "load\n"
                                     "frames 20 dt 0.1\n"
                                     "unload\n");
@@ -288,6 +289,13 @@ TEST(Faults, RegistryValuesOfEveryTypeAndSize) {
       {"registry-set FlyByMinDistance \"   -17 feet\"", "FlyByMinDistance", "-17"},
       {"registry-set MaxTrackDistance 1e999", "MaxTrackDistance", "15.000000"},
       {"registry-set MaxTracks 99999999999999999999", "MaxTracks", nullptr},
+      {"registry-set-raw FlyByDuration REG_MULTI_SZ \"3300 3400 00\"", "FlyByDuration", "3"},
+      {"registry-set-raw FlyByDuration REG_EXPAND_SZ \"25 46 6C 79 25 00\"", "FlyByDuration", "0"},
+      {"registry-set-raw FlyByDuration REG_QWORD 3838000000000000", "FlyByDuration", "88"},
+      {"registry-set-raw FlyByDuration REG_DWORD_BIG_ENDIAN 00000039", "FlyByDuration", "0"},
+      {"registry-set-raw RunningSpeed REG_BINARY 2D312E3565333030", "RunningSpeed", nullptr},  // -1.5e300
+      {"registry-set-raw ApproachViewX REG_BINARY 39 1048576", "ApproachViewX", "25.000000"},  // 1 MB
+      {"registry-set-raw SpotTurbRate REG_LINK \"30 2E 33\"", "SpotTurbRate", "0.300000"},
   };
   std::vector<Case> all(cases, cases + sizeof cases / sizeof cases[0]);
   const std::string tooLong = "registry-set FlyByDuration " + longText;
@@ -308,16 +316,77 @@ TEST(Faults, RegistryValuesOfEveryTypeAndSize) {
   }
 }
 
-// Traffic lists the traffic track view walks every frame.
+// A running speed no pilot runs, from the registry: the walker runs at
+// the most the module allows and stays near the aircraft.
+TEST(Faults, ARunningSpeedFromTheRegistryNeverCarriesTheWalkerAway) {
+  const char* const speeds[] = {"registry-set RunningSpeed 1e300", "registry-set RunningSpeed -1e300",
+                                "registry-set-raw RunningSpeed REG_BINARY 2D312E3565333030"};
+  for (const char* line : speeds) {
+    SCOPED_TRACE(line);
+    StandinRun run = RunStandin(std::string(line) +
+                                    "\noption record-walker on\n"
+                                    "var 73 100\n"
+                                    "load\n"
+                                    "command InternalPilotView post\n"
+                                    "frames 12 dt 0.1\n"
+                                    "command ExternalPilotView post\n"
+                                    "frames 3 dt 0.1\n"
+                                    "modifiers shift\nkey down F\n"
+                                    "frames 5 dt 0.1\n"
+                                    "key up F\nmodifiers none\n"
+                                    "frames 2 dt 0.1\n"
+                                    "unload\n",
+                                {{kKeyName, "[Keyboard]\r\nPilotForward=F,SHIFT\r\n"}});
+    ExpectHostRanOn(run, 22);
+    std::vector<std::string> walker = run.With("walker-view frame=");
+    ASSERT_EQ(22u, walker.size()) << run.Dump();
+    const double lat = std::atof(Field(walker[14], "lat").c_str());
+    const double lon = std::atof(Field(walker[14], "lon").c_str());
+    ASSERT_NEAR(47.5, lat, 0.01) << walker[14];
+    for (size_t i = 15; i < walker.size(); ++i) {
+      // Half a second at 1000 m/s at most: 500 m.
+      EXPECT_NEAR(lat, std::atof(Field(walker[i], "lat").c_str()), 0.005) << walker[i];
+      EXPECT_NEAR(lon, std::atof(Field(walker[i], "lon").c_str()), 0.01) << walker[i];
+    }
+  }
+}
+
+// Traffic lists around and far above the 512 the module reads, walked by
+// the traffic track view every frame while the head follows the nearest.
 TEST(Faults, TrafficListsOfAnySizeAreWalkedSafely) {
-  const int counts[] = {0, 1};
+  const int counts[] = {0, 511, 512, 513, 10000};
   for (int n : counts) {
     SCOPED_TRACE(n);
-    std::string add;
-    for (int i = 0; i < n; ++i) add += "traffic add T" + std::to_string(i) + " 0.829 -2.134 2000\n";
-    StandinRun run = RunStandin(add + "load\ncommand InternalPilotView post\ncommand TrafficTrackView post\n"
-                                      "frames 40 dt 0.1\nunload\n");
-    ExpectHostRanOn(run, 40);
+    StandinRun run = RunStandin("option traffic-capacity " + std::to_string(n) +
+                                    "\n"
+                                    "repeat " +
+                                    std::to_string(n) +
+                                    "\n"
+                                    "traffic add-deg A 47.51 -122.29 1640\n"
+                                    "end-repeat\n" +
+                                    Flight("", "command TrafficTrackView post\n"),
+                                UserFiles(), 120000);
+    ExpectHostRanOn(run, 60);
+    ExpectFilesWhole(run, true, true);
+    const std::string last = run.With("frame ").back();
+    EXPECT_EQ("1," + std::to_string(n < 512 ? n : 512), Field(last, "traffic")) << last;
+  }
+}
+
+// G3D.DLL or GLOBAL.DLL alone missing from the host's module list, with
+// the walker, the fly-by and the sounds all asking for them.
+TEST(Faults, AHostModuleMissingFromTheListSkipsOnlyWhatNeedsIt) {
+  const char* const omitted[] = {"G3D.DLL", "GLOBAL.DLL"};
+  for (const char* name : omitted) {
+    SCOPED_TRACE(name);
+    StandinRun run = RunStandin(std::string("option module-list-omit ") + name + "\n" +
+                                    Flight("sound-log on\n", "command ExternalPilotView post\n"
+                                                              "frames 20 dt 0.1\n"
+                                                              "command ExternalPilotView post\n"),
+                                UserFiles());
+    ExpectHostRanOn(run, 80);
+    ExpectFilesWhole(run, true, true);
+    EXPECT_EQ(28u, Registry(run).size()) << run.Dump();
   }
 }
 
