@@ -122,6 +122,28 @@ TEST(Faults, AFullDiskLeavesTheKeyFileAndThePresetFileWhole) {
   }
 }
 
+// A new file that cannot be made beside the old one (a folder of that name
+// stands there): the old file stays, the other file is written.
+TEST(Faults, AFileThatCannotBeWrittenStaysAsItWas) {
+  struct Case {
+    const char* blocker;
+    bool keysNew;
+    bool viewsNew;
+  };
+  const Case cases[] = {{"Sightvantage2004.cfg.new\\in-the-way", false, true},
+                        {"views.vpf.new\\in-the-way", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocker);
+    std::vector<ExtraFile> files = UserFiles();
+    files.push_back({c.blocker, "x"});
+    StandinRun run = RunStandin(Flight("", ""), files);
+    ExpectHostRanOn(run, 60);
+    EXPECT_EQ(c.keysNew ? kNewKeys : kOldKeys, ReadFileBytes(run.root + "\\" + kKeyName));
+    EXPECT_EQ(c.viewsNew ? EmptyViews() : kOldViews, ReadFileBytes(run.root + "\\" + kViewsName));
+    EXPECT_EQ("x", ReadFileBytes(run.root + "\\" + c.blocker));
+  }
+}
+
 // Settings the registry refuses at unload: every value holds its old text
 // or its new one, the new ones being the first in the order of writing.
 TEST(Faults, SettingsTheRegistryRefusesKeepTheirOldTexts) {
