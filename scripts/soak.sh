@@ -35,9 +35,9 @@ sample() {
   while kill -0 "$job" 2>/dev/null; do
     p=""
     for q in $(pgrep -x standin.exe); do
-      tr '\0' ' ' <"/proc/$q/cmdline" 2>/dev/null | grep -q 'soak-run' && p=$q
+      { tr '\0' ' ' <"/proc/$q/cmdline"; } 2>/dev/null | grep -q 'soak-run' && p=$q
     done
-    [ -n "$p" ] && echo "$(ls "/proc/$p/fd" 2>/dev/null | wc -l) $(awk '/VmRSS/{print $2}' "/proc/$p/status" 2>/dev/null)" >>"$out"
+    [ -n "$p" ] && { echo "$(ls "/proc/$p/fd" | wc -l) $(awk '/VmRSS/{print $2}' "/proc/$p/status")"; } 2>/dev/null >>"$out"
     sleep 0.25
   done
 }

@@ -412,6 +412,68 @@ TEST(Faults, AHostModuleMissingFromTheListSkipsOnlyWhatNeedsIt) {
   }
 }
 
+// Malformed files already on disk: the preset file loaded and every slot
+// recalled, the key file read at start. Nothing wild reaches the view, the
+// preset file is never written by loading, and the key file comes back as
+// the module writes its bindings (or stays, when none could be read).
+TEST(Faults, MalformedKeyAndPresetFilesOnDiskAreSurvived) {
+  std::string noise;
+  unsigned state = 7;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 214013u + 2531011u;
+    noise.push_back(static_cast<char>(state >> 16));
+  }
+  std::string recall = "CockpitView0=0\r\n";
+  for (int i = 1; i < 10; ++i) recall += "CockpitView" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+  const std::string keys = "[Keyboard]\r\n\r\n" + recall + "\r\n";
+  struct Case {
+    const char* name;
+    std::string views;
+    std::string keyFile;  // "" : the bindings above
+    bool keysRewritten;
+    bool recalled = false;  // slot 3's zoom of 2 reaches the view
+  };
+  const Case cases[] = {
+      {"a good file, to compare", "View.3=0,1.5000,2.0000,3.0000,10.0000,20.0000,0.0000,2.0000\n", "", true, true},
+      {"empty preset file", "", "", true},
+      {"noise", noise, "", true},
+      {"values cut short", "View.3=0,1.5\nView.4=\nView.5\nView.6=1,47.5,-122.3\n", "", true},
+      {"not numbers", "View.3=0,nan,inf,-inf,1e999,-1e999,x,y\nView.4=1,nan,nan,nan,nan,nan,nan,nan\n", "", true},
+      {"huge values", "View.3=0,1e308,-1e308,1e308,1e308,1e308,1e308,1e308\n"
+                      "View.4=1,1e308,1e308,1e308,1e308,1e308,1e308,1e308\n", "", true},
+      {"a line of 100,000 characters", "View.3=0," + std::string(100000, '9') + "\nView.4=0,1,1,1,0,0,0,1\n", "",
+       true},
+      {"zeros inside", std::string("View.3=0,1,\0,2,0,0,0,1\nView.4=0,1,1,1,0,0,0,1\n", 46), "", true},
+      {"slot out of range", "View.99=0,1,1,1,0,0,0,1\nView.-1=0,1,1,1,0,0,0,1\n", "", true},
+      {"a key file of noise", kOldViews, noise, false},
+      {"a key file of zeros", kOldViews, std::string(5000, '\0'), false},
+      {"a key file of one endless line", kOldViews, "[Keyboard]\n" + std::string(300000, 'A') + "\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string middle = "file-dialog views.vpf\ncommand LoadViewConfig post\nframes 5 dt 0.1\n";
+    for (int i = 0; i < 10; ++i) {
+      const std::string key = "DIGIT" + std::to_string(i);
+      middle += "key down " + key + "\nkey up " + key + "\nframes 3 dt 0.1\n";
+    }
+    // Nothing is saved in this flight: the preset file is only read.
+    const std::string scenario = "var 73 100\nload\ncommand InternalPilotView post\nframes 20 dt 0.1\n" + middle +
+                                 "frames 10 dt 0.1\nunload\n";
+    const std::string keyFile = c.keyFile.empty() ? keys : c.keyFile;
+    StandinRun run = RunStandin(scenario, {{kKeyName, keyFile}, {kViewsName, c.views}});
+    ExpectHostRanOn(run, 65);
+    bool zoomedIn = false;
+    for (const std::string& v : run.With("view frame=")) {
+      const double zoom = std::atof(Field(v, "zoom").c_str());
+      EXPECT_TRUE(zoom > 0.0 && zoom <= 512.0) << v;
+      zoomedIn = zoomedIn || Field(v, "zoom") == "2.0000";
+    }
+    EXPECT_EQ(c.recalled, zoomedIn) << run.Dump();
+    EXPECT_EQ(c.views, ReadFileBytes(run.root + "\\" + kViewsName));
+    EXPECT_EQ(c.keysRewritten ? keys : keyFile, ReadFileBytes(run.root + "\\" + kKeyName));
+  }
+}
+
 // A root folder so long that most sound files' paths pass 260 characters:
 // those sounds stay silent (nothing is opened at a cut path), everything
 // else works as before.
