@@ -25,7 +25,7 @@ rm -rf "$run"
 mkdir -p "$run/Modules" "$build/tools"
 cp "$module" "$run/Modules/"
 [ -d "$build/Sightvantage" ] && cp -r "$build/Sightvantage" "$run/"
-"$root/scripts/wine-env.sh" start "$state" >/dev/null || exit 1
+"$root/scripts/wine-env.sh" start "$state" >/dev/null 2>&1 || exit 1
 trap '"$root/scripts/wine-env.sh" stop "$state" >/dev/null 2>&1' EXIT
 
 # Samples the stand-in's open file descriptors and resident memory (kB).
@@ -95,7 +95,7 @@ record=$run/record.txt
 echo "last line: $(tail -n 1 "$record")"
 echo "frames: $(grep -c '^frame ' "$record")"
 echo "crash lines: $(grep -c '^crash' "$record")"
-echo "NaN or infinite values: $(grep -E '^(view|tower|walker)' "$record" | grep -cE 'nan|inf')"
+echo "view, walker and tower lines: $(grep -cE '^(view|tower|walker|g3d-matrix)' "$record"), NaN or infinite among them: $(grep -E '^(view|tower|walker|g3d-matrix)' "$record" | grep -cE 'nan|inf')"
 echo "file dialogs: $(grep -c '^file-dialog typed' "$record")"
 grep '^resources' "$record" | awk '
   { split($2, m, "="); split($3, h, "="); kb[NR] = m[2]; hd[NR] = h[2] }

@@ -11,6 +11,7 @@ struct SoakOptions {
   long frames = 100000;
   bool fileDialogs = false;   // presets saved and loaded through the file dialogs
   long resourcesEvery = 10000;  // record-resources after every this many frames
+  bool sampleViews = false;     // the view, walker and tower fields recorded after every stretch
 };
 
 // The key file the flight's inputs are bound in, exactly as the module
@@ -180,6 +181,7 @@ inline std::string SoakScenario(const SoakOptions& o) {
     const char* const dts[] = {"0.05", "0.1", "0.1", "0.2"};
     s += "frames " + std::to_string(n) + " dt " + dts[r.Below(4)] + "\n";
     frame += n;
+    if (o.sampleViews) s += "record-view\nrecord-walker\nrecord-tower\n";
     if (!held.empty()) s += "key up " + held + "\nmodifiers none\n";
     s += released;
     if (frame == nextResources) {

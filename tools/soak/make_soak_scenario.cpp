@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   o.seed = static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10));
   o.frames = std::atol(argv[2]);
   o.fileDialogs = argc > 4 && std::strcmp(argv[3], "dialogs") == 0;
+  // Every frame's view would make a record of half a gigabyte.
+  o.sampleViews = true;
   const char* keyFile = argv[argc - 1];
   FILE* f = std::fopen(keyFile, "wb");
   if (!f) return 1;
