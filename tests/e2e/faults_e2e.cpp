@@ -102,17 +102,23 @@ void ExpectFilesWhole(const StandinRun& run, bool keysNew, bool viewsNew, bool e
 // key file at unload each either fit or leave the old file as it was.
 TEST(Faults, AFullDiskLeavesTheKeyFileAndThePresetFileWhole) {
   const long views = EmptyViewsFormatted();
-  const long keys = static_cast<long>(sizeof kNewKeys - 1) - 4;  // written in binary, CR LF counted
+  const long keys = static_cast<long>(sizeof kNewKeys - 1);  // written in binary: every byte counts
   struct Case {
     long budget;
     bool viewsNew;
     bool keysNew;
   };
   const Case cases[] = {
-      {0, false, false},          {1, false, false},  {views / 2, false, false}, {views - 1, false, false},
-      {views, true, false},       {views + 10, true, false}, {views + keys + 3, true, false},
-      {views + keys + 4, true, true}, {1000000, true, true},
+      {0, false, false},
+      {1, false, false},
+      {views / 2, false, false},
+      {views - 1, false, false},
+      {views, true, false},
+      {views + keys - 1, true, false},
+      {views + keys, true, true},
+      {1000000, true, true},
   };
+
   for (const Case& c : cases) {
     SCOPED_TRACE("budget " + std::to_string(c.budget));
     StandinRun run = RunStandin(Flight("option fail-writes-after " + std::to_string(c.budget) + "\n", ""),
@@ -229,21 +235,24 @@ TEST(Faults, ASoundDeviceMissingOrLostChangesNothingElse) {
     const char* name;
     const char* options;
     const char* middle;
+    size_t frames;
+    bool played;  // the wind was heard at some time
   };
+  // The wind starts five seconds after loading, at frame 50.
   const Case cases[] = {
-      {"none from the start", "option no-sound-device\n", ""},
-      {"lost in the flight", "", "sound-device off\n"},
-      {"lost and back", "", "sound-device off\nframes 10 dt 0.1\nsound-device on\n"},
-      {"back and lost again", "option no-sound-device\n", "sound-device on\nframes 10 dt 0.1\nsound-device off\n"},
+      {"none from the start", "option no-sound-device\n", "frames 20 dt 0.1\n", 80, false},
+      {"lost in the flight", "", "frames 20 dt 0.1\nsound-device off\n", 80, true},
+      {"lost and back", "", "frames 20 dt 0.1\nsound-device off\nframes 10 dt 0.1\nsound-device on\n", 90, true},
+      {"back and lost again", "option no-sound-device\n",
+       "frames 20 dt 0.1\nsound-device on\nframes 20 dt 0.1\nsound-device off\n", 100, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // The spot view's wind plays from five seconds on.
     StandinRun run = RunStandin(Flight(std::string(c.options) + "sound-log on\nvar 343 7\nview show spot\n",
                                        c.middle),
                                 UserFiles());
-    const bool extra = std::string(c.middle).find("frames 10") != std::string::npos;
-    ExpectHostRanOn(run, extra ? 70 : 60);
+    ExpectHostRanOn(run, c.frames);
+    EXPECT_EQ(c.played, run.Count("sound play buffer=") > 0) << run.Dump();
     ExpectFilesWhole(run, true, true);
     EXPECT_EQ(28u, Registry(run).size()) << run.Dump();
   }
