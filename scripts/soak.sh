@@ -44,7 +44,7 @@ sample() {
 
 play() {
   "$root/scripts/wine-run.sh" "$state" "$standin" "$(winpath "$run")" "$(winpath "$run/scenario.txt")" \
-    "$(winpath "$run/record.txt")" 2>/dev/null &
+    "$(winpath "$run/record.txt")" >/dev/null 2>&1 &
   local job=$!
   sample "$job" "$run/samples.txt"
   wait "$job"
