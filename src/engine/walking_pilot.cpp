@@ -19,6 +19,7 @@
 #include "host/platform_window.h"
 #include "math/clamp.h"
 #include "math/geodesy.h"
+#include "math/clamp.h"
 #include "math/saturate.h"
 #include "math/units.h"
 #include "math/vec3.h"
@@ -27,6 +28,9 @@ namespace {
 
 const double kWalkSpeed = 2.0;       // m/s
 const double kDefaultRunSpeed = 5.0;  // m/s, for a RunningSpeed of 0
+// A registry text such as 1e300 would carry the walker round the Earth in
+// a frame; no pilot runs faster than this.
+const double kRunSpeedMax = 1000.0;  // m/s
 const double kTurnRate = 90.0;       // degrees per second
 const double kHeadPitchRate = 60.0;  // degrees per second
 const double kHeadPitchLimit = 60.0;
@@ -120,7 +124,7 @@ void StepWalk(ViewEngine* e, HostAddress view) {
   if (w.runningSpeed == 0.0) w.runningSpeed = kDefaultRunSpeed;
   if (PlatformShiftDown()) {
     w.running = 1;
-    speed = w.runningSpeed;
+    speed = ClampRange(w.runningSpeed, -kRunSpeedMax, kRunSpeedMax);
   } else {
     w.running = 0;
   }

@@ -111,7 +111,10 @@ TEST(WalkingPilot, WalksTwoMetresASecondAndRunsAtTheRunningSpeed) {
     double metres;
     int running;
   };
-  const Case cases[] = {{0, 0.0, 2.0, 0}, {1, 0.0, 5.0, 1}, {1, 3.0, 3.0, 1}, {0, 3.0, 2.0, 0}};
+  // A running speed that no pilot runs (a registry text) is limited.
+  const Case cases[] = {{0, 0.0, 2.0, 0},      {1, 0.0, 5.0, 1},       {1, 3.0, 3.0, 1},
+                        {0, 3.0, 2.0, 0},      {1, 1000.0, 1000.0, 1}, {1, 1e300, 1000.0, 1},
+                        {1, -1e300, -1000.0, 1}, {0, 1e300, 2.0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.metres);
     Walk w(90.0);
@@ -124,8 +127,10 @@ TEST(WalkingPilot, WalksTwoMetresASecondAndRunsAtTheRunningSpeed) {
     // values of pi and pi/2.
     w.Steps(4, 0.25);
     const Vec3 end = w.FromAircraft();
-    EXPECT_NEAR(c.metres, end.x - start.x, 2e-3);  // along the heading: east
-    EXPECT_NEAR(0.0, end.z - start.z, 2e-3);
+    // A kilometre east bends a few centimetres off the parallel.
+    const double tolerance = 2e-3 + 1e-4 * std::fabs(c.metres);
+    EXPECT_NEAR(c.metres, end.x - start.x, tolerance);  // along the heading: east
+    EXPECT_NEAR(0.0, end.z - start.z, tolerance);
     EXPECT_EQ(c.running, w.e->walker.running);
     EXPECT_EQ(c.metres, w.e->walker.forwardSpeed);
   }
