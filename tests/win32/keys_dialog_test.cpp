@@ -408,7 +408,9 @@ TEST_F(KeysDialogTest, AJoystickButtonIsCapturedOnItsRelease) {
         SetMockJoystickButton(1, 1);  // button 2 of joystick 1 pressed
         return true;
       },
-      Pause(300),
+      // Released only once the dialog's timer has seen the press: a busy
+      // machine may delay the timer past any fixed pause.
+      [](HWND) { return JoystickButtonHeld(JoystickButtonCode(0, 1)) != 0; },
       [&](HWND d) {
         openWhileHeld = GetDlgItem(d, IDC_CAPTURE_TEXT) != nullptr;
         SetMockJoystickButton(1, 0);
