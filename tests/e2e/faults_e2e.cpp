@@ -493,11 +493,18 @@ TEST(Faults, ARootFolderTooLongForTheSoundPathsOnlySilencesThem) {
   const std::string root = WinePath(SV_E2E_WORK) + "\\Faults.ARootFolderTooLongForTheSoundPathsOnlySilencesThem";
   const size_t deepLength = 259 - std::string("\\Modules\\Sightvantage2004.dll").size() - root.size() - 1;
   std::string deep;
+  // Never a trailing or doubled backslash: Windows folds those, which would
+  // make the path shorter than counted on some checkout folders.
   while (deep.size() < deepLength) {
     if (!deep.empty()) deep += "\\";
-    deep += std::string(std::min<size_t>(40, deepLength - deep.size()), 'd');
+    const size_t left = deepLength - deep.size();
+    size_t segment = std::min<size_t>(40, left);
+    if (left - segment == 1) --segment;
+    deep += std::string(segment, 'd');
   }
   ASSERT_EQ(deepLength, deep.size());
+  ASSERT_EQ(std::string::npos, deep.find("\\\\"));
+  ASSERT_NE('\\', deep.back());
   std::vector<ExtraFile> files = {
       {deep + "\\Modules\\Sightvantage2004.dll", ReadFileBytes(WinePath(SV_E2E_MODULE))},
       {deep + "\\" + kKeyName, kOldKeys},
