@@ -55,4 +55,5 @@ const char* ScenarioRawLine();
 void UnloadModule();  // FreeLibrary, then the registry and the key file are recorded
 void ApplyTrafficTracks(int frame, int frames);
 void EndTrafficTracks();
+void DriftTraffic();  // after traffic drift on: every aircraft a step north
 void RecordTrafficFrame(int frame);  // one line: the list as the container holds it

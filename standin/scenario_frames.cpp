@@ -17,6 +17,7 @@ void RunFrames(int n, double dt, HWND target, bool send) {
     g_clockMs += dt * 1000.0;
     ApplyRamps(i, n);
     ApplyTrafficTracks(i, n);
+    DriftTraffic();
     ResetLookups();
     g_frameMessagesSeen = 0;
     int c0 = 0, g0 = 0, c1 = 0, g1 = 0;

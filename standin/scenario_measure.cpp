@@ -173,6 +173,7 @@ void RunModuleBlock(ModuleBlock* b, int frames) {
     g_clockMs += b->dt * 1000.0;
     ResetLookups();
     const uint32_t before = b->steps ? b->steps->frames : 0;
+    DriftTraffic();
     g_inFrame = 1;
     double us = TimedFrame(b->target, b->send);
     g_inFrame = 0;

@@ -29,6 +29,7 @@ TrafficEntry* g_traffic = nullptr;
 TrafficFlight* g_flights = nullptr;
 int g_capacity = -1;
 int g_flightCount = 0;
+int g_drift = 0;  // traffic drift on
 
 int Capacity() {
   if (g_capacity < 0) {
@@ -145,6 +146,12 @@ int TrackScaled(const Line& l, int first, double scale) {
 }
 
 int Track(const Line& l, int first) { return TrackScaled(l, first, 1.0); }
+
+int Drift(const Line& l, int first) {
+  if (!Is(l, first, "on") && !Is(l, first, "off")) return 0;
+  g_drift = Is(l, first, "on");
+  return 1;
+}
 int TrackDegrees(const Line& l, int first) { return TrackScaled(l, first, kRadiansPerDegree); }
 
 int Remove(const Line& l, int first) {
@@ -233,6 +240,7 @@ const CommandRow kRows[] = {
     {"traffic move", "traffic move NAME LAT LON ALT", 4, 4, Move},
     {"traffic move-deg", "traffic move-deg NAME LAT LON ALT_FT", 4, 4, MoveDegrees},
     {"traffic clear", "traffic clear", 0, 0, Clear},
+    {"traffic drift", "traffic drift on|off", 1, 1, Drift},
     {"traffic track", "traffic track NAME LAT LON ALT", 4, 4, Track},
     {"traffic track-deg", "traffic track-deg NAME LAT LON ALT_FT", 4, 4, TrackDegrees},
     {"traffic remove", "traffic remove NAME", 1, 1, Remove},
@@ -257,6 +265,16 @@ void ApplyTrafficTracks(int frame, int frames) {
 }
 
 void EndTrafficTracks() { g_flightCount = 0; }
+
+// Taxiing speed at 60 frames a second: every position changes in every
+// frame, as in traffic that is all on the move.
+const double kDriftRadians = 1e-8;
+
+void DriftTraffic() {
+  if (!g_drift || g_trafficCount == 0) return;
+  for (int i = 0; i < g_trafficCount; ++i) g_traffic[i].latitude += kDriftRadians;
+  SendAllTraffic();
+}
 
 void RecordTrafficFrame(int frame) {
   const int kShown = 8;

@@ -56,7 +56,10 @@ void PrepareOwnAxes(OwnAxes* axes, const AircraftState& own) {
 }
 
 Vec3 OffsetInOwnAxes(const OwnAxes& axes, const SpherePoint& p) {
-  const Vec3 e = GeoToEarthCentred(p);
+  return OffsetOfEarthCentred(axes, GeoToEarthCentred(p));
+}
+
+Vec3 OffsetOfEarthCentred(const OwnAxes& axes, const Vec3& e) {
   Vec3 d = {e.x - axes.centre.x, e.y - axes.centre.y, e.z - axes.centre.z};
   TurnY(d, axes.toLocal[0]);
   TurnX(d, axes.toLocal[1]);

@@ -29,6 +29,9 @@ void PrepareOwnAxes(OwnAxes* axes, const AircraftState& own);
 // z ahead), metres; the same bits as GeoToLocal followed by RotateY by
 // -heading, RotateX by -pitch and RotateZ by -bank.
 Vec3 OffsetInOwnAxes(const OwnAxes& axes, const SpherePoint& p);
+// The same offset from the point's earth-centred position (GeoToEarthCentred,
+// the trigonometry of the two), for a caller that keeps that position.
+Vec3 OffsetOfEarthCentred(const OwnAxes& axes, const Vec3& centred);
 
 // Head angles in degrees toward an offset: heading positive right, pitch
 // positive down, each reduced by 360 when above 180.

@@ -12,6 +12,7 @@
 #include "host/aircraft_state.h"
 #include "host/host_records.h"
 #include "math/clamp.h"
+#include "math/geodesy.h"
 #include "math/units.h"
 #include "math/vec3.h"
 #include "settings/settings.h"
@@ -39,6 +40,38 @@ TrafficItem g_traffic[kTrafficCapacity];
 // The distance order of g_traffic.
 TrafficRank g_order[kTrafficCapacity];
 
+// Each slot's earth-centred position as last computed, with the position
+// it came from. Parked and holding aircraft, most of the traffic at any
+// time, keep their position to the bit from frame to frame and cost no
+// trigonometry then. Keyed by the exact bits (-0 and +0 differ, a NaN
+// matches only itself), so what it gives is what the computation gives.
+struct CentredPosition {
+  uint64_t key[3];  // latitude, longitude, altitude as read, their bits
+  Vec3 centred;
+  int valid;
+};
+CentredPosition g_centred[kTrafficCapacity];
+
+uint64_t BitsOf(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+Vec3 EarthCentredTraffic(int slot, const TrafficItem& item) {
+  const uint64_t key[3] = {BitsOf(item.latitude), BitsOf(item.longitude), BitsOf(item.altitude)};
+  CentredPosition* kept = slot >= 0 && slot < kTrafficCapacity ? &g_centred[slot] : nullptr;
+  if (kept != nullptr && kept->valid && kept->key[0] == key[0] && kept->key[1] == key[1] && kept->key[2] == key[2])
+    return kept->centred;
+  const Vec3 centred = GeoToEarthCentred(SphereOf(item.latitude, item.longitude, item.altitude));
+  if (kept != nullptr) {
+    for (int k = 0; k < 3; ++k) kept->key[k] = key[k];
+    kept->centred = centred;
+    kept->valid = 1;
+  }
+  return centred;
+}
+
 // Trackable before excluded, then by distance; a distance that is not a
 // number (a broken entry, always excluded) goes last, so the order is total.
 // The group holds the first two questions, answered once per item; two
@@ -52,7 +85,10 @@ struct ComesBefore {
 
 }  // namespace
 
-void ResetTrafficTrack() { std::memset(&g_trafficTrack, 0, sizeof g_trafficTrack); }
+void ResetTrafficTrack() {
+  std::memset(&g_trafficTrack, 0, sizeof g_trafficTrack);
+  std::memset(g_centred, 0, sizeof g_centred);
+}
 
 int TrafficTrackIndex() { return g_trafficTrack.index; }
 const char* TrafficLockedName() { return g_trafficTrack.lockedName; }
@@ -71,7 +107,7 @@ void MeasureTraffic(TrafficItem* items, int n, const AircraftState& own, const S
   const int airborne = own.heightAboveGround > kAirborneHeight;
   for (int i = 0; i < n; ++i) {
     TrafficItem& item = items[i];
-    const Vec3 offset = OffsetInOwnAxes(axes, SphereOf(item.latitude, item.longitude, item.altitude));
+    const Vec3 offset = OffsetOfEarthCentred(axes, EarthCentredTraffic(i, item));
     const double distance = Length(offset);
     item.offset[0] = offset.x;
     item.offset[1] = offset.y;

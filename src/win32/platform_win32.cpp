@@ -26,8 +26,17 @@ int HostReadableExtent(HostAddress address, uint64_t* lo, uint64_t* hi) {
   return 1;
 }
 
-int HostRead(HostAddress address, void* out, uint32_t size) {
-  std::memcpy(out, reinterpret_cast<const void*>(address), size);
+// Most reads are a few bytes up to a cache line or two, thousands of them a
+// frame in the surface search: copied here in 16- and 4-byte moves, since
+// a call of the C library's memcpy (msvcrt's, under Wine too) costs more
+// than such a copy. Kept a loop: the compiler would turn it back into the call.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) int HostRead(HostAddress address, void* out,
+                                                                            uint32_t size) {
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(address);
+  uint8_t* to = static_cast<uint8_t*>(out);
+  for (; size >= 16; size -= 16, from += 16, to += 16) std::memcpy(to, from, 16);
+  for (; size >= 4; size -= 4, from += 4, to += 4) std::memcpy(to, from, 4);
+  for (; size > 0; --size) *to++ = *from++;
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // The camera features' per-frame cost: the traffic step with a full, a
-// partly filled and an empty container, its measurement in the hoisted form
-// against the literal one, and the heaviest whole frame. The fake host's
+// partly filled and an empty container (its aircraft standing still), its
+// measurement in the hoisted form (aircraft still or all moving) against the
+// literal one, and the heaviest whole frame. The fake host's
 // memory and call lookups are part of the step and frame figures.
 #include <benchmark/benchmark.h>
 
@@ -41,20 +42,31 @@ std::vector<TrafficItem> ReadScene(int n) {
   return items;
 }
 
+// The second argument 1: every aircraft moves between steps, so that no
+// position kept from the step before serves.
 void BM_MeasureAndSortHoisted(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  const double step = state.range(1) ? 1e-8 : 0.0;
   std::vector<TrafficItem> items = ReadScene(n);
   std::vector<TrafficRank> order(items.size());
   for (auto _ : state) {
     // As read from the host: nothing excluded yet.
-    for (TrafficItem& item : items) item.excluded = 0;
+    for (TrafficItem& item : items) {
+      item.excluded = 0;
+      item.latitude += step;
+    }
     MeasureTraffic(items.data(), n, Module().aircraft, Module().settings);
     SortTraffic(items.data(), n, order.data());
     benchmark::DoNotOptimize(items.data());
   }
   ImportTable[1] = 0;
 }
-BENCHMARK(BM_MeasureAndSortHoisted)->Arg(512)->Arg(128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeasureAndSortHoisted)
+    ->Args({512, 0})
+    ->Args({512, 1})
+    ->Args({128, 0})
+    ->Args({128, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MeasureAndSortLiteral(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -98,7 +98,7 @@ class Report(unittest.TestCase):
         self.assertEqual(len(lines), 1, self.run_status.stdout)
         # Real timings: only that each scene has finite figures, no threshold.
         scenes = re.findall(r'(\w+) (-?[\d.]+)/(-?[\d.]+) us \((-?[\d.]+)%', lines[0])
-        self.assertEqual([s[0] for s in scenes], ['cockpit', 'traffic', 'walking'], lines[0])
+        self.assertEqual([s[0] for s in scenes], ['cockpit', 'traffic', 'moving', 'walking'], lines[0])
         for scene in scenes:
             for figure in scene[1:]:
                 self.assertTrue(math.isfinite(float(figure)), lines[0])

@@ -1,5 +1,5 @@
 // The module's cost per frame message measured in the stand-in: the
-// benchmark scenario's three scenes give finite figures for every phase,
+// benchmark scenario's four scenes give finite figures for every phase,
 // every phase's frames arrive, and the round trip with the two empty hooks
 // is not slower than the module's beyond the machine's noise. No figure is
 // held to a time.
@@ -38,8 +38,8 @@ TEST(FrameCost, BenchmarkScenesGiveFiguresForEveryPhase) {
   EXPECT_EQ(Field(run.First("view frame="), "type"), "1250") << run.Dump();
 
   const std::vector<std::string> costs = run.With("frame-cost ");
-  ASSERT_EQ(costs.size(), 3u) << run.Dump();
-  const char* const labels[] = {"cockpit", "traffic", "walking"};
+  ASSERT_EQ(costs.size(), 4u) << run.Dump();
+  const char* const labels[] = {"cockpit", "traffic", "moving", "walking"};
   for (size_t i = 0; i < costs.size(); ++i) {
     const std::string& line = costs[i];
     SCOPED_TRACE(line);
@@ -123,13 +123,13 @@ TEST(FrameCost, TheMeasuringBuildTimesItsStepsInEveryFrame) {
   ASSERT_TRUE(run.Ended()) << run.Dump();
   const std::vector<std::string> costs = run.With("frame-cost ");
   const std::vector<std::string> steps = run.With("frame-steps ");
-  ASSERT_EQ(costs.size(), 3u) << run.Dump();
-  ASSERT_EQ(steps.size(), 3u) << run.Dump();
+  ASSERT_EQ(costs.size(), 4u) << run.Dump();
+  ASSERT_EQ(steps.size(), 4u) << run.Dump();
   const struct {
     const char* label;
     bool traffic;
     bool walking;
-  } scenes[] = {{"cockpit", false, false}, {"traffic", true, false}, {"walking", false, true}};
+  } scenes[] = {{"cockpit", false, false}, {"traffic", true, false}, {"moving", true, false}, {"walking", false, true}};
   for (size_t i = 0; i < steps.size(); ++i) {
     const std::string& line = steps[i];
     SCOPED_TRACE(line);

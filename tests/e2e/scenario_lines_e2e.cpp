@@ -243,6 +243,33 @@ TEST(ScenarioLines, TrafficInDegreesIsHeldInRadiansAndRecordedEachFrame) {
   EXPECT_EQ(Field(frames[1], "5"), text) << frames[1];
 }
 
+TEST(ScenarioLines, TrafficDriftMovesEveryAircraftBeforeEachFrame) {
+  StandinRun run = RunStandin(
+      "option record-traffic on\n"
+      "option record-tower off\n"
+      "option record-views off\n"
+      "traffic add A 0.5 0.25 300 id=5\n"
+      "traffic add B -0.5 1 400 id=6\n"
+      "frames 1 dt 0.1\n"
+      "traffic drift on\n"
+      "frames 2 dt 0.1\n"
+      "traffic drift off\n"
+      "frames 1 dt 0.1\n"
+      "traffic drift sideways\n");
+  EXPECT_EQ(run.exitCode, 4u) << run.Dump();
+  EXPECT_TRUE(run.Has("error line=12 usage: traffic drift on|off")) << run.Dump();  // after the line the run adds
+  const std::vector<std::string> frames = run.With("traffic frame=");
+  ASSERT_EQ(frames.size(), 4u) << run.Dump();
+  const char* const a[4] = {"0.500000000,0.250000000,300.000", "0.500000010,0.250000000,300.000",
+                            "0.500000020,0.250000000,300.000", "0.500000020,0.250000000,300.000"};
+  const char* const b[4] = {"-0.500000000,1.000000000,400.000", "-0.499999990,1.000000000,400.000",
+                            "-0.499999980,1.000000000,400.000", "-0.499999980,1.000000000,400.000"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Field(frames[i], "5"), a[i]) << frames[i];
+    EXPECT_EQ(Field(frames[i], "6"), b[i]) << frames[i];
+  }
+}
+
 TEST(ScenarioLines, RawRegistryValuesOfAnyTypeAndSize) {
   // What the module makes of a value at load shows in what it writes at unload.
   const struct {

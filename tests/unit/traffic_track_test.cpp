@@ -394,6 +394,56 @@ TEST(TrafficTrack, HoistedOffsetsMatchTheLiteralFormBitForBit) {
   }
 }
 
+// A slot's position kept from the step before gives the bits a fresh
+// computation gives, and any change of the position's bits, however small,
+// is computed anew (slot 0 changes, slot 1 stays), own aircraft moving or not.
+TEST(TrafficTrack, APositionKeptFromTheLastStepGivesTheSameBitsAsAFreshOne) {
+  const double kNextUp = std::nextafter(0.8, 1.0) - 0.8;
+  const struct {
+    const char* change;
+    double latitude, longitude, altitude;
+    int ownMoves;
+  } rows[] = {
+      {"nothing", 0.8, -0.02, 4000.0, 0},
+      {"nothing, the own aircraft moved", 0.8, -0.02, 4000.0, 1},
+      {"latitude by one unit in the last place", 0.8 + kNextUp, -0.02, 4000.0, 0},
+      {"longitude by one unit in the last place", 0.8, std::nextafter(-0.02, 0.0), 4000.0, 0},
+      {"altitude by a thousandth of a foot", 0.8, -0.02, 4000.001, 0},
+      {"latitude and longitude swapped", -0.02, 0.8, 4000.0, 0},
+      {"not a number", NAN, -0.02, 4000.0, 0},
+  };
+  for (const auto& row : rows) {
+    ModuleSession session;
+    AircraftState own = {};
+    own.latitude = 0.8001;
+    own.longitude = -0.0201;
+    own.altitude = 3000.0;
+    own.heading = 30.0;
+    own.heightAboveGround = 3000.0;
+    TrafficItem items[2] = {};
+    for (TrafficItem& item : items) {
+      item.latitude = 0.8;
+      item.longitude = -0.02;
+      item.altitude = 4000.0;
+    }
+    MeasureTraffic(items, 2, own, Module().settings);
+
+    if (row.ownMoves) own.longitude += 0.001;
+    items[0].latitude = row.latitude;
+    items[0].longitude = row.longitude;
+    items[0].altitude = row.altitude;
+    TrafficItem literal[2];
+    std::memcpy(literal, items, sizeof items);
+    for (TrafficItem& item : literal) LiteralMeasureTraffic(&item, own, Module().settings);
+    MeasureTraffic(items, 2, own, Module().settings);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(std::memcmp(items[i].offset, literal[i].offset, sizeof items[i].offset), 0) << row.change << " slot " << i;
+      EXPECT_EQ(std::memcmp(&items[i].distance, &literal[i].distance, sizeof items[i].distance), 0)
+          << row.change << " slot " << i;
+    }
+  }
+}
+
 TEST(TrafficTrack, OrderPutsTrackableFirstThenByDistanceAndNaNLast) {
   TrafficItem items[6];
   std::memset(items, 0, sizeof items);

@@ -125,6 +125,29 @@ TEST(Win32HostMemory, ProbesAndReadsThisProcess) {
   VirtualFree(page, 0, MEM_RELEASE);
 }
 
+// Every size from every alignment, copied exactly: no byte more is written,
+// and none is read past the end (the source ends where a page that cannot
+// be read begins, so an over-read would fault).
+TEST(Win32HostMemory, ReadCopiesExactlyTheBytesAskedFor) {
+  uint8_t* pages = static_cast<uint8_t*>(VirtualAlloc(nullptr, 8192, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_NE(nullptr, pages);
+  DWORD old = 0;
+  ASSERT_TRUE(VirtualProtect(pages + 4096, 4096, PAGE_NOACCESS, &old));
+  for (int i = 0; i < 4096; ++i) pages[i] = static_cast<uint8_t>(i * 7 + 1);
+  for (uint32_t size = 0; size <= 80; ++size) {
+    for (uint32_t skew = 0; skew < 16; ++skew) {
+      const uint8_t* from = pages + 4096 - size - skew;
+      uint8_t out[96];
+      std::memset(out, 0xEE, sizeof out);
+      ASSERT_EQ(1, HostRead(reinterpret_cast<HostAddress>(from), out + 1, size)) << size << " " << skew;
+      EXPECT_EQ(0xEE, out[0]) << size << " " << skew;
+      EXPECT_EQ(0, std::memcmp(out + 1, from, size)) << size << " " << skew;
+      EXPECT_EQ(0xEE, out[1 + size]) << size << " " << skew;
+    }
+  }
+  VirtualFree(pages, 0, MEM_RELEASE);
+}
+
 // The region around an address, from its page on: readable pages of like
 // protection only, never a page IsBadReadPtr would call unreadable.
 TEST(Win32HostMemory, ReadableExtentIsTheRegionOfLikeProtection) {
