@@ -491,7 +491,9 @@ TEST(Faults, ARootFolderTooLongForTheSoundPathsOnlySilencesThem) {
   // of the sound paths only "...\Sound\Run.wav" and "...\Sound\Walk.wav"
   // then fit.
   const std::string root = WinePath(SV_E2E_WORK) + "\\Faults.ARootFolderTooLongForTheSoundPathsOnlySilencesThem";
-  const size_t deepLength = 259 - std::string("\\Modules\\Sightvantage2004.dll").size() - root.size() - 1;
+  const size_t moduleTail = std::string("\\Modules\\Sightvantage2004.dll").size();
+  if (root.size() + 1 + moduleTail + 1 > 259) GTEST_SKIP() << "the checkout folder leaves no room for the deep folder";
+  const size_t deepLength = 259 - moduleTail - root.size() - 1;
   std::string deep;
   // Never a trailing or doubled backslash: Windows folds those, which would
   // make the path shorter than counted on some checkout folders.
