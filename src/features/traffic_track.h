@@ -32,7 +32,8 @@ int TrafficTrackIndex();
 const char* TrafficLockedName();
 
 // Fills the offset in the own aircraft's axes, the distance and the
-// excluded flag of n items read from the host.
+// excluded flag of n items read from the host. Item i is the step's slot i:
+// its earth-centred position is kept while the position's bits stay the same.
 void MeasureTraffic(TrafficItem* items, int n, const AircraftState& own, const Settings& s);
 // One place in the distance order of the traffic.
 struct TrafficRank {
