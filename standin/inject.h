@@ -63,6 +63,7 @@ int CmdJoystickAdd(int argc, InjectTokens args);
 int CmdJoystickPress(int argc, InjectTokens args);
 int CmdJoystickRelease(int argc, InjectTokens args);
 int CmdJoystickRemove(int argc, InjectTokens args);
+int CmdJoystickReplug(int argc, InjectTokens args);
 
 // ---- sound (dsound_wrap.cpp) ----
 int SoundRedirects(RedirectEntry* out, int capacity);

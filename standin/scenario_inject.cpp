@@ -17,6 +17,7 @@ int JoystickAdd(const Line& l, int first) { return Args(l, first, CmdJoystickAdd
 int JoystickPress(const Line& l, int first) { return Args(l, first, CmdJoystickPress); }
 int JoystickRelease(const Line& l, int first) { return Args(l, first, CmdJoystickRelease); }
 int JoystickRemove(const Line& l, int first) { return Args(l, first, CmdJoystickRemove); }
+int JoystickReplug(const Line& l, int first) { return Args(l, first, CmdJoystickReplug); }
 int SoundLog(const Line& l, int first) { return Args(l, first, CmdSoundLog); }
 int SoundDevice(const Line& l, int first) { return Args(l, first, CmdSoundDevice); }
 int DialogSet(const Line& l, int first) { return CmdDialogSet(l.token[first], l.rest[first + 1]); }
@@ -34,6 +35,7 @@ const CommandRow kRows[] = {
     {"joystick press", "joystick press N BUTTON", 2, 2, JoystickPress},
     {"joystick release", "joystick release N BUTTON", 2, 2, JoystickRelease},
     {"joystick remove", "joystick remove N", 1, 1, JoystickRemove},
+    {"joystick replug", "joystick replug N", 1, 1, JoystickReplug},
     {"sound-log", "sound-log on|off", 1, 1, SoundLog},
     {"sound-device", "sound-device off|on", 1, 1, SoundDevice},
     {"dialog-set", "dialog-set ID TEXT", 2, kAnyArgs, DialogSet},
