@@ -12,6 +12,7 @@ int Args(const Line& l, int first, int (*run)(int, InjectTokens)) { return run(l
 int FailWritesAfter(const Line& l, int first) { return InjectFailWritesAfter(l.token[first]); }
 int RefuseHooks(const Line& l, int first) { return InjectRefuseHooks(l.token[first]); }
 int NoSoundDevice(const Line&, int) { return InjectNoSoundDevice(); }
+int RegistryReadOnly(const Line&, int) { return InjectRegistryReadOnly(); }
 int Terminate(const Line& l, int first) { return Args(l, first, CmdTerminate); }
 int JoystickAdd(const Line& l, int first) { return Args(l, first, CmdJoystickAdd); }
 int JoystickPress(const Line& l, int first) { return Args(l, first, CmdJoystickPress); }
@@ -30,6 +31,7 @@ const CommandRow kRows[] = {
     {"option fail-writes-after", "option fail-writes-after N", 1, 1, FailWritesAfter},
     {"option refuse-hooks", "option refuse-hooks call|get|both", 1, 1, RefuseHooks},
     {"option no-sound-device", "option no-sound-device", 0, 0, NoSoundDevice},
+    {"option registry-read-only", "option registry-read-only", 0, 0, RegistryReadOnly},
     {"terminate", "terminate [during-unload]", 0, 1, Terminate},
     {"joystick add", "joystick add NAME BUTTONS", 2, 2, JoystickAdd},
     {"joystick press", "joystick press N BUTTON", 2, 2, JoystickPress},

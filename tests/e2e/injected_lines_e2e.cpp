@@ -66,3 +66,39 @@ TEST(InjectedLines, AJoystickPluggedBackIsAcquiredAndReadAgain) {
   EXPECT_EQ(4u, bad.exitCode) << bad.Dump();
   EXPECT_TRUE(bad.Has("error line=3 usage: joystick replug N")) << bad.Dump();
 }
+
+// A key that can be read but not written: every open of the module that
+// asks for write rights is refused from its start-up on, an open for
+// reading works, and the key keeps what it held.
+TEST(InjectedLines, AReadOnlyKeyRefusesEveryOpenForWritingAndServesReads) {
+  StandinRun run = RunStandin(std::string(kQuiet) +
+                              "option registry-read-only\n"
+                              "registry-set FlyByDuration 7\n"
+                              "load\n"
+                              "command FlyBy post\n"  // a setting the unload would write
+                              "frames 2\n"
+                              "unload\n",
+                              {{"Sightvantage2004.log", ""}});  // the module's log opens the key for reading
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_TRUE(run.Has("redirect advapi32.dll!RegOpenKeyExA at-load")) << run.Dump();
+  EXPECT_TRUE(run.Has("redirect advapi32.dll!RegCreateKeyExA at-load")) << run.Dump();
+  const std::string key = "\"SOFTWARE\\\\Microsoft\\\\Microsoft Games\\\\Flight Simulator\\\\9.0\\\\Sightvantage\"";
+  const int loaded = Find(run, "load ok");
+  const int firstDenied = Find(run, "registry-read-only RegOpenKeyExA " + key + " access=0xF003F denied");
+  ASSERT_GE(firstDenied, 0) << run.Dump();
+  EXPECT_LT(firstDenied, loaded) << "refused inside DllMain already\n" << run.Dump();
+  EXPECT_GT(run.Count("registry-read-only RegCreateKeyExA " + key + " access=0xF003F denied"), 0) << run.Dump();
+  EXPECT_GT(run.Count("registry-read-only RegOpenKeyExA " + key + " access=0x20019 ok"), 0) << run.Dump();
+  for (const std::string& l : run.With("registry-read-only "))
+    EXPECT_TRUE(l.find("access=0xF003F ok") == std::string::npos) << l;
+  EXPECT_TRUE(run.Has("registry-key present values=1")) << run.Dump();
+  EXPECT_EQ("7", Registry(run)["FlyByDuration"]) << run.Dump();
+  EXPECT_EQ(0, run.Count("crash")) << run.Dump();
+
+  // Without a key there is nothing to read and none can be made.
+  StandinRun absent = RunStandin("option registry-read-only\nload\nunload\n", {{"Sightvantage2004.log", ""}});
+  ASSERT_TRUE(absent.Ended()) << absent.Dump();
+  EXPECT_TRUE(absent.Has("registry-key absent")) << absent.Dump();
+  EXPECT_GT(absent.Count("registry-read-only RegOpenKeyExA " + key + " access=0x20019 result=2"), 0)
+      << absent.Dump();
+}
