@@ -20,6 +20,7 @@ struct InjectOptions {
   // Found in the scenario: lines that need a redirection made at load.
   int usesJoysticks;
   int usesSound;      // sound-log, sound-device, no-sound-device
+  int usesSoundDevice;  // sound-device, no-sound-device: the device may be off
   int usesTerminate;  // terminate during-unload
 };
 extern InjectOptions g_inject;

@@ -21,6 +21,7 @@ void InjectScan(const char* scenarioPath) {
     if (std::sscanf(text, " %63s", word) != 1) continue;
     if (!std::strcmp(word, "joystick")) g_inject.usesJoysticks = 1;
     if (!std::strcmp(word, "sound-log") || !std::strcmp(word, "sound-device")) g_inject.usesSound = 1;
+    if (!std::strcmp(word, "sound-device")) g_inject.usesSoundDevice = 1;
     if (!std::strcmp(word, "terminate") && std::strstr(text, "during-unload")) g_inject.usesTerminate = 1;
   }
   std::fclose(f);
@@ -46,6 +47,7 @@ int InjectRefuseHooks(const char* which) {
 int InjectNoSoundDevice() {
   g_inject.noSoundDevice = 1;
   g_inject.usesSound = 1;
+  g_inject.usesSoundDevice = 1;
   return 1;
 }
 

@@ -22,7 +22,7 @@ int Find(const StandinRun& run, const std::string& prefix, int from = 0) {
 }
 
 // Lines starting with prefix between the lines at from and to.
-[[maybe_unused]] int CountBetween(const StandinRun& run, const std::string& prefix, int from, int to) {
+int CountBetween(const StandinRun& run, const std::string& prefix, int from, int to) {
   int n = 0;
   for (int i = from; i >= 0 && i < to && i < static_cast<int>(run.lines.size()); ++i)
     if (run.lines[i].compare(0, prefix.size(), prefix) == 0) ++n;
@@ -101,4 +101,44 @@ TEST(InjectedLines, AReadOnlyKeyRefusesEveryOpenForWritingAndServesReads) {
   EXPECT_TRUE(absent.Has("registry-key absent")) << absent.Dump();
   EXPECT_GT(absent.Count("registry-read-only RegOpenKeyExA " + key + " access=0x20019 result=2"), 0)
       << absent.Dump();
+}
+
+// With the sound device off, every restore try of the module and every wait
+// it makes meanwhile is a line of its own; none once the device is back.
+TEST(InjectedLines, EveryRestoreTryAndEveryWaitWhileTheDeviceIsOffIsRecorded) {
+  StandinRun run = RunStandin(std::string(kQuiet) +
+                              "load\n"
+                              "sound-log on\n"
+                              "command 30723 post\n"  // the internal view functions on
+                              "var 343 7\n"           // a light wind, heard in the spot view
+                              "view show spot\n"
+                              "frames 60 dt 0.1\n"
+                              "sound-device off\n"
+                              "frames 25 dt 0.1\n"
+                              "sound-device on\n"
+                              "frames 15 dt 0.1\n"
+                              "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_TRUE(run.Has("redirect kernel32.dll!Sleep ok")) << run.Dump();
+  const int off = Find(run, "sound-device off buffers-lost=");
+  const int on = Find(run, "sound-device on");
+  ASSERT_GT(off, 0) << run.Dump();
+  ASSERT_GT(on, off) << run.Dump();
+  const int end = static_cast<int>(run.lines.size());
+  const int refusedTries = CountBetween(run, "sound restore-try buffer=", off, on);
+  EXPECT_GT(refusedTries, 0) << run.Dump();
+  for (int i = off; i < on; ++i) {
+    if (run.lines[i].compare(0, 17, "sound restore-try") == 0) {
+      EXPECT_NE(std::string::npos, run.lines[i].find(" refused")) << run.lines[i];
+    }
+  }
+  EXPECT_GT(CountBetween(run, "sound sleep ms=", off, on), 0) << run.Dump();
+  EXPECT_EQ(0, CountBetween(run, "sound sleep ", 0, off) + CountBetween(run, "sound sleep ", on, end)) << run.Dump();
+  EXPECT_EQ(0, CountBetween(run, "sound restore-try ", 0, off)) << run.Dump();
+  // Back on: the first try of a buffer restores it, and is its last.
+  const int tried = Find(run, "sound restore-try buffer=", on);
+  ASSERT_GT(tried, on) << run.Dump();
+  const std::string buffer = Field(run.lines[tried], "buffer");
+  EXPECT_EQ("sound restore-try buffer=" + buffer + " ok", run.lines[tried]) << run.Dump();
+  EXPECT_EQ(1, CountBetween(run, "sound restore-try buffer=" + buffer + " ", on, end)) << run.Dump();
 }
