@@ -353,19 +353,25 @@ TEST(UpdateEyepoint, PilotCommandsWalkTheEyeAndTurnTheHead) {
   }
 }
 
+namespace {
+
+// The updates that leave the host unchecked.
+struct UncheckedUpdate {
+  const char* what;
+  int moveForward;
+  int checkHost;
+};
+const UncheckedUpdate kUncheckedUpdates[] = {
+    {"a Pilot command held", 1, 1},
+    {"an update right after mouse look", 0, 0},
+};
+
+}  // namespace
+
 TEST(UpdateEyepoint, AViewOfAnotherKindIsTakenOverEvenWhileTheHostIsNotChecked) {
   // The engine's copy is of the spot view when the host shows the cockpit:
   // written back, it would turn the cockpit into a spot view for good.
-  struct Case {
-    const char* what;
-    int moveForward;
-    int checkHost;
-  };
-  const Case cases[] = {
-      {"a Pilot command held", 1, 1},
-      {"an update right after mouse look", 0, 0},
-  };
-  for (const Case& c : cases) {
+  for (const UncheckedUpdate& c : kUncheckedUpdates) {
     SCOPED_TRACE(c.what);
     FakeCockpit f(4);
     f.e->frameDt = 0.02;
@@ -390,16 +396,7 @@ TEST(UpdateEyepoint, AnotherRecordOfTheSameKindIsTakenOverEvenWhileTheHostIsNotC
   // The engine's copy is of one cockpit record when the host shows another:
   // written back, it would put the first record's fields, the host's own
   // pointer at +0x118 among them, into the second.
-  struct Case {
-    const char* what;
-    int moveForward;
-    int checkHost;
-  };
-  const Case cases[] = {
-      {"a Pilot command held", 1, 1},
-      {"an update right after mouse look", 0, 0},
-  };
-  for (const Case& c : cases) {
+  for (const UncheckedUpdate& c : kUncheckedUpdates) {
     SCOPED_TRACE(c.what);
     FakeCockpit f(2);
     HostView first = f.Get();

@@ -93,6 +93,16 @@ struct Walk : FakeViewScene {
     return std::memcmp(&now, &v, sizeof v) == 0;
   }
 
+  // A place kept from a preset: 130 m high, heading 200, zoom 4, head pitch 10.
+  void KeepPlace(double latitude, double longitude) const {
+    WalkerState& s = e->walker;
+    s.keepWalkerPosition = 1;
+    s.walkerPosition = {latitude, longitude, 130.0};
+    s.walkerBody = {0.0, 200.0, 0.0};
+    s.walkerZoom = 4.0;
+    s.walkerHeadPitch = 10.0;
+  }
+
   // Offset of the walker's feet from the aircraft, metres east and north.
   Vec3 FromAircraft() const {
     const Vec3& p = e->walker.walkerPosition;
@@ -535,11 +545,7 @@ TEST(WalkingPilot, NoActiveViewChangesNothing) {
 
 TEST(WalkingPilot, PresetStartKeepsPositionOrientationAndZoom) {
   Walk w(90.0, 100.0);
-  w.e->walker.keepWalkerPosition = 1;
-  w.e->walker.walkerPosition = {47.52, -122.27, 130.0};  // 2.5 km away
-  w.e->walker.walkerBody = {0.0, 200.0, 0.0};
-  w.e->walker.walkerZoom = 4.0;
-  w.e->walker.walkerHeadPitch = 10.0;
+  w.KeepPlace(47.52, -122.27);  // 2.5 km away
   w.Step(0.0);
   const WalkerState& s = w.e->walker;
   EXPECT_EQ(0, s.keepWalkerPosition);
@@ -564,11 +570,7 @@ TEST(WalkingPilot, AKeptPlaceFartherThanFiveKilometresIsDropped) {
     SCOPED_TRACE(testing::Message() << c.north << " " << c.east);
     Walk w(90.0, 100.0);
     const Vec3 place = LocalToGeoDegrees({kAircraftLat, kAircraftLon, 0.0}, {c.east, 0.0, c.north});
-    w.e->walker.keepWalkerPosition = 1;
-    w.e->walker.walkerPosition = {place.x, place.y, 130.0};
-    w.e->walker.walkerBody = {0.0, 200.0, 0.0};
-    w.e->walker.walkerZoom = 4.0;
-    w.e->walker.walkerHeadPitch = 10.0;
+    w.KeepPlace(place.x, place.y);
     w.Step(0.0);
     const WalkerState& s = w.e->walker;
     EXPECT_EQ(0, s.keepWalkerPosition);
