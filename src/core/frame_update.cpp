@@ -6,7 +6,8 @@
 //     -> RefreshHostModules (engine/host_access.cpp) -> UpdateEyepoint
 //     (engine/eyepoint.cpp), which writes the active HostView back
 //     -> UpdateWalkingPilot (engine/walking_pilot.cpp);
-//     then RunSoundStep (core/sound_triggers.cpp) -> sound/effect_sound_set.cpp
+//     then RunSoundStep (core/sound_triggers.cpp) -> sound/effect_sound_set.cpp;
+//   while it is off, EndWalkingPilot (engine/walking_pilot.cpp) ends a walk
 //   RunFlyByStep (features/fly_by.cpp) or ShowApproachPoint
 //     (features/approach_view.cpp) -> SetTowerPosition (engine/tower_position.cpp)
 //   RunTrafficTrackStep (features/traffic_track.cpp), RunSceneryPadlockStep
