@@ -227,3 +227,42 @@ TEST(CameraE2E, PresetFileLoadedAndSavedThroughTheFileDialogs) {
   // Ten lines with carriage return and line feed.
   EXPECT_EQ(Field(run.First("file saved.vpf"), "bytes"), "599");
 }
+
+// A huge fly-by period puts the camera thousands of kilometres ahead; the
+// period corrected in the setup dialog places it beside the aircraft in the
+// next frame, while switching the fly-by off and on keeps the countdown.
+TEST(CameraE2E, FlyByPeriodCorrectedInTheSetupDialogPlacesAnew) {
+  StandinRun run = RunStandin(
+      "option record-views off\n"
+      "registry-clear\n"
+      "registry-set FlyByDuration 2147483647\n"
+      "view show spot\n"
+      "load\n"
+      "command 30723 post\n"
+      "frames 12 dt 0.1\n"
+      "command FlyBy post\n"
+      "frames 2 dt 0.1\n"
+      "command FlyBy post\n"
+      "frames 2 dt 0.1\n"
+      "note corrected\n"
+      "dialog-set 1000 10\n"
+      "dialog-press 1\n"
+      "command Setup\n"
+      "frames 2 dt 0.1\n"
+      "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  ASSERT_EQ(run.Count("dialog caption=\"Sightvantage Setup\""), 1) << run.Dump();
+  const std::vector<std::string> towers = run.With("tower frame=");
+  ASSERT_EQ(towers.size(), 18u) << run.Dump();
+  double east = 0.0, north = 0.0;
+  TowerOffset(towers[10], &east, &north);
+  EXPECT_GT(std::hypot(east, north), 1e6) << towers[10];  // far away
+  // Off and on again: the same far placement.
+  for (int i = 11; i < 16; ++i) EXPECT_EQ(Field(towers[i], "raw"), Field(towers[10], "raw")) << towers[i];
+  for (int i = 16; i < 18; ++i) {
+    TowerOffset(towers[i], &east, &north);
+    EXPECT_NEAR(east, 298.2, 1.0) << towers[i];
+    EXPECT_NEAR(north, -79.9, 1.0) << towers[i];
+  }
+  EXPECT_EQ(Registry(run)["FlyByDuration"], "10");
+}

@@ -223,3 +223,52 @@ TEST(FlyBy, TravellingCameraStandsOnThePathAndSlidesAsideNearTheAircraft) {
     EXPECT_NEAR(FakeTowerPoint().altitude, FlyBy().placement.altitude, 3.3);  // whole metres
   }
 }
+
+TEST(FlyBy, AChangedDurationPlacesAnewInTheNextStep) {
+  struct Case {
+    const char* name;
+    int first;    // FlyByDuration of the running countdown, s
+    int changed;  // FlyByDuration before the next step
+    int toggle;   // the fly-by switched off and on in between
+    int placed;   // the next step places anew
+  };
+  const Case cases[] = {
+      // 99999999999 typed in the dialog reads as the largest int.
+      {"the largest period corrected to 10", 2147483647, 10, 0, 1},
+      {"a longer period", 10, 20, 0, 1},
+      {"a period of 0", 10, 0, 0, 1},
+      {"the same period written again", 10, 10, 0, 0},
+      {"switched off and on: the countdown runs on", 2147483647, 2147483647, 1, 0},
+      {"changed while switched off", 2147483647, 10, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlyByScene scene;
+    Module().settings.FlyByDuration = c.first;
+    scene.Step(0.02f);
+    Module().aircraft.latitude += 1e-6;  // each placement differs
+    const double before = FlyBy().placement.latitude;
+    Module().settings.FlyByDuration = c.changed;
+    if (c.toggle) {
+      ToggleFlyBy(&Module().settings);
+      ToggleFlyBy(&Module().settings);
+    }
+    scene.Step(0.02f);
+    EXPECT_EQ(FlyBy().placement.latitude != before, c.placed != 0);
+    if (c.placed) {
+      // A fresh countdown of the new period, the distance of the new period.
+      EXPECT_FLOAT_EQ(FlyBy().countdown, static_cast<float>(c.changed));
+      const double period = c.changed > 0 ? c.changed : 0.0;
+      const double distance = std::fmax(120.0 * 1852.0 / 3600.0 * period * 0.5, 15.24);
+      EXPECT_NEAR(FlyBy().distance, distance, 1e-9);
+      // The next step counts the new period down again.
+      const double placed = FlyBy().placement.latitude;
+      if (c.changed > 0) {
+        scene.Step(0.02f);
+        EXPECT_EQ(FlyBy().placement.latitude, placed);
+      }
+    } else {
+      EXPECT_FLOAT_EQ(FlyBy().countdown, static_cast<float>(c.first) - 0.02f);
+    }
+  }
+}
