@@ -266,3 +266,55 @@ TEST(CameraE2E, FlyByPeriodCorrectedInTheSetupDialogPlacesAnew) {
   }
   EXPECT_EQ(Registry(run)["FlyByDuration"], "10");
 }
+
+// At 30,000 ft the Earth's horizon lies 3.07 degrees below level: a pick a
+// little below level points past it and finds no point (the flat ground
+// would put it hundreds of kilometres away), for the approach camera and
+// the scenery padlock alike; a pick well below it still lands ahead.
+TEST(CameraE2E, PicksBeyondTheHorizonFindNoPoint) {
+  StandinRun run = RunStandin(
+      "option record-views off\n"
+      "registry-clear\n"
+      "registry-set FlyByActive 0\n"
+      "registry-set ApproachActive 1\n"
+      "registry-set ApproachTransAlt 40000\n"  // the tower shows the approach point
+      "registry-set ViewTurbOn 0\n"
+      "registry-set GroundTurbOn 0\n"
+      "registry-set BuffetTurbOn 0\n"
+      "var 2 25600\n"
+      "var 73 9244\n"              // 30,000 ft above the ground at 100 m
+      "view angles 0 2.5 0\n"  // the head 2.5 degrees down
+      "load\n"
+      "command InternalPilotView post\n"
+      "frames 12 dt 0.1\n"
+      // Near the centre of the window: the ray dips about as much as the head.
+      "cursor-client 400 300\n"
+      "mouse move 400 300\n"
+      "key down P\nkey up P\n"
+      "key down L\nkey up L\n"
+      "command SceneryPadlockView post\n"
+      "frames 3 dt 0.1\n"
+      "record-view\n"
+      "command SceneryPadlockView post\n"
+      "view angles 0 10 0\n"
+      "frames 1 dt 0.1\n"
+      "key down P\nkey up P\n"
+      "frames 1 dt 0.1\n"
+      "unload\n",
+      {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nSetApproachPosition=P\r\nSetLookAtView=L\r\n\r\n"}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> towers = run.With("tower frame=");
+  ASSERT_EQ(towers.size(), 17u) << run.Dump();
+  // The approach point stays where it was seeded: the aircraft's position.
+  for (int i = 11; i < 16; ++i) EXPECT_EQ(Field(towers[i], "raw"), Field(towers[10], "raw")) << towers[i];
+  EXPECT_NEAR(Number(towers[15], "lat"), kLatitude, 1e-6);
+  EXPECT_NEAR(Number(towers[15], "lon"), kLongitude, 1e-6);
+  // The padlock has no point to look at: the head stays 2.5 degrees down.
+  const std::string view = run.First("view frame=15 ");
+  EXPECT_NEAR(Number(view, "pitch"), 2.5, 1e-3) << run.Dump();
+  // 10 degrees down: tens of kilometres ahead (east).
+  double east = 0.0, north = 0.0;
+  TowerOffset(towers[16], &east, &north);
+  EXPECT_GT(east, 30000.0) << towers[16];
+  EXPECT_LT(east, 170600.0) << towers[16];
+}
