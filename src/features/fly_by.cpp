@@ -75,6 +75,8 @@ const FlyByState& FlyBy() { return g_flyBy; }
 
 void RunFlyByStep(const FeatureContext& c, float frameDt) {
   const Settings& s = *c.settings;
+  // The camera stays, and the countdown with it.
+  if (!CamerasCanFollow(*c.aircraft)) return;
   // In a cockpit view the camera is put down afresh in every frame.
   if (c.engine->inCockpit != 0) g_flyBy.countdown = 0.0f;
   g_flyBy.countdown -= frameDt;

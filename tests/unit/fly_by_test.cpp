@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "core/frame_update.h"
 #include "core/module_state.h"
@@ -269,6 +271,67 @@ TEST(FlyBy, AChangedDurationPlacesAnewInTheNextStep) {
       }
     } else {
       EXPECT_FLOAT_EQ(FlyBy().countdown, static_cast<float>(c.first) - 0.02f);
+    }
+  }
+}
+
+// A frame whose aircraft values are not numbers, or whose latitude is past
+// a pole, leaves the camera where it is and the countdown with it.
+TEST(FlyBy, SkipsFramesWhoseAircraftIsNotANumber) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double AircraftState::*field;  // null: the speed of variable 832
+    double value;
+    int placed;
+  };
+  const Case cases[] = {
+      {"latitude NaN", &AircraftState::latitude, nan, 0},
+      {"latitude infinite", &AircraftState::latitude, -inf, 0},
+      {"latitude 1e300", &AircraftState::latitude, 1e300, 0},
+      {"latitude just past the north pole", &AircraftState::latitude, std::nextafter(kHalfPi, 2.0), 0},
+      {"latitude at the south pole", &AircraftState::latitude, -kHalfPi, 1},
+      {"longitude NaN", &AircraftState::longitude, nan, 0},
+      {"longitude infinite", &AircraftState::longitude, inf, 0},
+      {"longitude far out of range is not checked", &AircraftState::longitude, -1e6, 1},
+      {"altitude NaN", &AircraftState::altitude, nan, 0},
+      {"pitch NaN", &AircraftState::pitch, nan, 0},
+      {"heading infinite", &AircraftState::heading, inf, 0},
+      {"ground track NaN", &AircraftState::groundTrack, nan, 0},
+      {"speed NaN", nullptr, nan, 0},
+      {"speed infinite", nullptr, -inf, 0},
+      {"bank NaN is not used", &AircraftState::bank, nan, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlyByScene scene;
+    Module().engine.inCockpit = 1;  // a placement in every frame it runs
+    scene.Step(0.02f);
+    const GeoPoint tower = FakeTowerPoint();
+    FlyByState before;
+    std::memcpy(&before, &FlyBy(), sizeof before);
+    if (c.field != nullptr) {
+      Module().aircraft.*c.field = c.value;
+    } else {
+      HostVarRecord(kVarSpeed)->value = c.value;
+    }
+    Module().aircraft.latitude += c.field == &AircraftState::latitude ? 0.0 : 1e-6;
+    scene.Step(0.02f);
+    EXPECT_EQ(std::memcmp(&before, &FlyBy(), sizeof before) != 0, c.placed != 0);
+    const GeoPoint now = FakeTowerPoint();
+    if (!c.placed) {
+      EXPECT_EQ(now.latitude, tower.latitude);
+      EXPECT_EQ(now.longitude, tower.longitude);
+      EXPECT_EQ(now.altitude, tower.altitude);
+      // The camera follows again once the values are numbers.
+      if (c.field != nullptr) {
+        Module().aircraft.*c.field = 0.0;
+      } else {
+        HostVarRecord(kVarSpeed)->value = 120.0;
+      }
+      scene.Step(0.02f);
+      EXPECT_NE(FakeTowerPoint().latitude, tower.latitude);
     }
   }
 }
