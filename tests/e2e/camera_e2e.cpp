@@ -318,3 +318,59 @@ TEST(CameraE2E, PicksBeyondTheHorizonFindNoPoint) {
   EXPECT_GT(east, 30000.0) << towers[16];
   EXPECT_LT(east, 170600.0) << towers[16];
 }
+
+// PilotForward held for 300 s walks the eye to where the host's eye field
+// ends and stops there: walking back shows at once, and the view stored and
+// saved there loads back into a fresh session.
+TEST(CameraE2E, TheCockpitEyeWalkStopsWhereTheHostsFieldEndsAndLoadsBack) {
+  StandinRun run = RunStandin(
+      "option record-views off\n"
+      "option record-tower off\n"
+      "registry-clear\n"
+      "registry-set ViewTurbOn 0\n"
+      "registry-set GroundTurbOn 0\n"
+      "registry-set BuffetTurbOn 0\n"
+      "load\n"
+      "command InternalPilotView post\n"
+      "frames 12 dt 0.1\n"
+      "key down W\n"
+      "frames 300 dt 1\n"
+      "key up W\n"
+      "frames 1 dt 0.1\n"
+      "record-view\n"
+      "key down S\n"
+      "frames 1 dt 0.1\n"
+      "key up S\n"
+      "frames 1 dt 0.1\n"
+      "record-view\n"
+      "modifiers ctrl\nkey down DIGIT1\nkey up DIGIT1\nmodifiers none\n"  // SetCockpitView1
+      "frames 1 dt 0.1\n"
+      "file-dialog views.vpf\n"
+      "command SaveViewConfig post\n"
+      "frames 1 dt 0.1\n"
+      "record-file views.vpf\n"
+      "unload\n"
+      "load\n"
+      "command InternalPilotView post\n"
+      "frames 12 dt 0.1\n"
+      "file-dialog views.vpf\n"
+      "command LoadViewConfig post\n"
+      "frames 1 dt 0.1\n"
+      "key down DIGIT1\nkey up DIGIT1\n"  // CockpitView1
+      "frames 10 dt 0.1\n"
+      "record-view\n"
+      "unload\n",
+      {{"Sightvantage2004.cfg",
+        "[Keyboard]\r\n\r\nPilotForward=W,DOUBLE\r\nPilotBackward=S,DOUBLE\r\nSetCockpitView1=1,CONTROL\r\n"
+        "CockpitView1=1\r\n\r\n"}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> views = run.With("view frame=");
+  ASSERT_EQ(views.size(), 3u) << run.Dump();
+  // The cockpit's eye base is z = 2: the field ends at (32767 + 512) / 256.
+  EXPECT_EQ(Field(views[0], "eye"), "-0.5000,1.0000,129.9961") << views[0];
+  // A tenth of a second back shows at once.
+  EXPECT_EQ(Field(views[1], "eye"), "-0.5000,1.0000,129.8945") << views[1];
+  EXPECT_TRUE(run.Has("file-line View.1=0,-0.5000,1.0000,129.8961,0.0000,0.0000,0.0000,1.0000")) << run.Dump();
+  // Loaded into a fresh session and recalled: the same eye.
+  EXPECT_EQ(Field(views[2], "eye"), "-0.5000,1.0000,129.8945") << views[2];
+}
