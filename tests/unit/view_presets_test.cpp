@@ -120,6 +120,10 @@ TEST(ViewPresetFile, ReaderRules) {
       // Values the module could never have stored stay out of the view.
       {"a cockpit zoom of 0", "View.2=0,1,2,3,0,0,0,0\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
       {"a negative cockpit zoom", "View.2=0,1,2,3,0,0,0,-5\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+      // The host's zoom field takes truncate(zoom x 64): 1/64 is the least that shows.
+      {"a cockpit zoom of 0.01", "View.2=0,1,2,3,0,0,0,0.01\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+      {"a cockpit zoom just below 1/64", "View.2=0,1,2,3,0,0,0,0.0156\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+      {"a cockpit zoom of 1/64", "View.2=0,1,2,3,0,0,0,0.015625\n", 2, 0, 1, 2, 3, 0, 0, 0, 0.015625, 1},
       {"a cockpit zoom above 512", "View.2=0,1,2,3,0,0,0,512.0001\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
       {"a cockpit zoom of 1e300", "View.2=0,1,2,3,0,0,0,1e300\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
       {"a cockpit zoom of 512 and an eye at 256", "View.2=0,256,-256,1,0,0,0,512\n", 2, 0, 256, -256, 1, 0, 0, 0,
