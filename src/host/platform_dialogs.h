@@ -15,3 +15,8 @@ int PlatformPresetFileDialog(WindowHandle owner, int save, const char* initialFo
 // Puts the file source in target's place, replacing target; 1 on success.
 // On failure target is untouched (the caller removes source).
 int PlatformReplaceFile(const char* source, const char* target);
+
+// Copies the file source to target, replacing target; the copy is never
+// read-only, so it can be replaced the next time.
+enum { kFileCopyFailed = -1, kFileCopyNoSource = 0, kFileCopied = 1 };
+int PlatformCopyFile(const char* source, const char* target);

@@ -10,3 +10,25 @@ int PlatformReplaceFile(const char* source, const char* target) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return 0;
   return MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
 }
+
+int PlatformCopyFile(const char* source, const char* target) {
+  // A read-only target is the user's (Windows refuses to copy over it; Wine
+  // does not).
+  const DWORD old = GetFileAttributesA(target);
+  if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY)) {
+    return GetFileAttributesA(source) == INVALID_FILE_ATTRIBUTES ? kFileCopyNoSource : kFileCopyFailed;
+  }
+  if (CopyFileA(source, target, FALSE)) {
+    // The copy takes the source's attributes; a read-only copy could never
+    // be replaced by the next one.
+    DWORD attributes = GetFileAttributesA(target);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+      SetFileAttributesA(target, attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    return kFileCopied;
+  }
+  const DWORD error = GetLastError();
+  if ((error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) &&
+      GetFileAttributesA(source) == INVALID_FILE_ATTRIBUTES)
+    return kFileCopyNoSource;
+  return kFileCopyFailed;
+}

@@ -1,5 +1,6 @@
 #include "fake/fake_dialogs.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -8,6 +9,7 @@ struct FakeDialogsState {
   std::vector<std::string> dialogLog;
   std::string presetFileAnswer;
   int replaceFails = 0;
+  int copyFails = 0;
 };
 
 FakeDialogsState g_state;
@@ -20,6 +22,7 @@ void FakeDialogsReset() { State() = FakeDialogsState(); }
 const std::vector<std::string>& FakeDialogLog() { return State().dialogLog; }
 void FakeSetPresetFileAnswer(const char* path) { State().presetFileAnswer = path ? path : ""; }
 void FakeSetReplaceFileFails(int fail) { State().replaceFails = fail; }
+void FakeSetCopyFileFails(int fail) { State().copyFails = fail; }
 
 // ---- The seam, as portable code sees it ----
 
@@ -42,4 +45,22 @@ int PlatformReplaceFile(const char* source, const char* target) {
   if (std::rename(source, target) == 0) return 1;
   std::remove(target);
   return std::rename(source, target) == 0;
+}
+
+int PlatformCopyFile(const char* source, const char* target) {
+  FILE* in = std::fopen(source, "rb");
+  if (!in) return errno == ENOENT ? kFileCopyNoSource : kFileCopyFailed;
+  if (State().copyFails) {
+    std::fclose(in);
+    return kFileCopyFailed;
+  }
+  FILE* out = std::fopen(target, "wb");
+  int ok = out != nullptr;
+  char buffer[4096];
+  for (size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+    ok = std::fwrite(buffer, 1, n, out) == n;
+  if (ok && std::ferror(in)) ok = 0;
+  if (out && std::fclose(out) != 0) ok = 0;
+  std::fclose(in);
+  return ok ? kFileCopied : kFileCopyFailed;
 }
