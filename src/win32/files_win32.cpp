@@ -1,5 +1,11 @@
 // The seam's file replacement on real Windows.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include "host/platform_dialogs.h"
 
@@ -31,4 +37,19 @@ int PlatformCopyFile(const char* source, const char* target) {
       GetFileAttributesA(source) == INVALID_FILE_ATTRIBUTES)
     return kFileCopyNoSource;
   return kFileCopyFailed;
+}
+
+int PlatformCreateNewFile(const char* path, FILE** file) {
+  *file = nullptr;
+  const int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
+  if (fd < 0) {
+    // A folder of that name may be refused rather than reported as there.
+    if (errno == EEXIST || GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return kNewFileExists;
+    return kNewFileFailed;
+  }
+  *file = _fdopen(fd, "w");
+  if (*file) return kNewFileCreated;
+  _close(fd);
+  std::remove(path);
+  return kNewFileFailed;
 }

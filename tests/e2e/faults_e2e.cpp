@@ -150,8 +150,10 @@ TEST(Faults, AFileThatCannotBeWrittenStaysAsItWas) {
     bool keysNew;
     bool viewsNew;
   };
+  // The presets' temporary is always made anew under a name of its own, so
+  // a folder views.vpf.new is the user's and stays beside the saved file.
   const Case cases[] = {{"Sightvantage2004.cfg.new\\in-the-way", false, true},
-                        {"views.vpf.new\\in-the-way", true, false}};
+                        {"views.vpf.new\\in-the-way", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blocker);
     std::vector<ExtraFile> files = UserFiles();

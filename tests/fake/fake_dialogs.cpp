@@ -1,5 +1,13 @@
 #include "fake/fake_dialogs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <cerrno>
 #include <cstdio>
 
@@ -63,4 +71,24 @@ int PlatformCopyFile(const char* source, const char* target) {
   if (out && std::fclose(out) != 0) ok = 0;
   std::fclose(in);
   return ok ? kFileCopied : kFileCopyFailed;
+}
+
+int PlatformCreateNewFile(const char* path, FILE** file) {
+  *file = nullptr;
+#ifdef _WIN32
+  const int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
+#else
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+#endif
+  if (fd < 0) return errno == EEXIST ? kNewFileExists : kNewFileFailed;
+#ifdef _WIN32
+  *file = _fdopen(fd, "w");
+  if (!*file) _close(fd);
+#else
+  *file = fdopen(fd, "w");
+  if (!*file) close(fd);
+#endif
+  if (*file) return kNewFileCreated;
+  std::remove(path);
+  return kNewFileFailed;
 }
