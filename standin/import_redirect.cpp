@@ -86,11 +86,13 @@ const char* BaseName(const char* path) {
 int StartupRedirects(RedirectEntry* out, int capacity) {
   int n = StartupFaultRedirects(out, capacity);
   n += JoystickRedirects(out + n, capacity - n);
+  n += RegistryReadOnlyRedirects(out + n, capacity - n);
   return n;
 }
 
 int LaterRedirects(RedirectEntry* out, int capacity) {
   int n = FaultRedirects(out, capacity);
+  n += FileFaultRedirects(out + n, capacity - n);
   n += SoundRedirects(out + n, capacity - n);
   return n;
 }

@@ -16,10 +16,13 @@ struct InjectOptions {
   int refuseCallHook;
   int refuseGetHook;
   int noSoundDevice;
+  int registryReadOnly;
+  int failReplace;
   // Found in the scenario: lines that need a redirection made at load.
   int usesJoysticks;
   int usesSound;      // sound-log, sound-device, no-sound-device
-  int usesTerminate;  // terminate during-unload
+  int usesSoundDevice;  // sound-device, no-sound-device: the device may be off
+  int usesTerminate;  // terminate during-unload, terminate during-save
 };
 extern InjectOptions g_inject;
 
@@ -30,6 +33,8 @@ void InjectScan(const char* scenarioPath);
 int InjectFailWritesAfter(const char* bytes);
 int InjectRefuseHooks(const char* which);
 int InjectNoSoundDevice();
+int InjectRegistryReadOnly();
+int InjectFailReplace();
 // Whether the module's load must go through the redirections at all.
 int InjectActive();
 
@@ -56,6 +61,18 @@ int FaultRedirects(RedirectEntry* out, int capacity);
 // Redirections that must be in place while DllMain runs.
 int StartupFaultRedirects(RedirectEntry* out, int capacity);
 int CmdTerminate(int argc, InjectTokens args);
+int CmdTerminateDuringSave();
+
+// ---- replaces refused, files held open (file_faults.cpp) ----
+int FileFaultRedirects(RedirectEntry* out, int capacity);
+// NAME relative to the root folder; 0 when it is held already (lock) or
+// not held (unlock).
+int CmdLockFile(const char* name);
+int CmdUnlockFile(const char* name);
+
+// ---- a key the module can read but not write (registry_deny.cpp) ----
+// Redirections in place from DllMain on.
+int RegistryReadOnlyRedirects(RedirectEntry* out, int capacity);
 
 // ---- joysticks (dinput_standin.cpp) ----
 int JoystickRedirects(RedirectEntry* out, int capacity);
@@ -63,6 +80,7 @@ int CmdJoystickAdd(int argc, InjectTokens args);
 int CmdJoystickPress(int argc, InjectTokens args);
 int CmdJoystickRelease(int argc, InjectTokens args);
 int CmdJoystickRemove(int argc, InjectTokens args);
+int CmdJoystickReplug(int argc, InjectTokens args);
 
 // ---- sound (dsound_wrap.cpp) ----
 int SoundRedirects(RedirectEntry* out, int capacity);
