@@ -180,7 +180,16 @@ std::vector<std::pair<std::string, long>> FilesIn(const std::string& folder) {
 // Refused replaces: the old file stays whatever the module wrote beside it.
 TEST(InjectedLines, ARefusedReplaceLeavesTheOldFile) {
   const std::string keys = "[Keyboard]\nToggleFlyBy=F,SHIFT\n";
-  StandinRun run = RunStandin(SaveFlight("option fail-replace\n"),
+  // Keys -> Add -> Toggle fly-by -> OK -> the capture clicked -> Close: a
+  // binding added, so that the unload writes the key file too.
+  const char addKey[] =
+      "dialog-press 1004\n"
+      "dialog-set 1044 \"Toggle fly-by\"\n"
+      "dialog-press 1043\n"
+      "dialog-press 1040\n"
+      "dialog-press 1017\n"
+      "command Keys\n";
+  StandinRun run = RunStandin(SaveFlight("option fail-replace\n", addKey),
                               {{"views.vpf", kViews}, {"Sightvantage2004.cfg", keys}});
   ASSERT_TRUE(run.Ended()) << run.Dump();
   EXPECT_TRUE(run.Has("redirect kernel32.dll!MoveFileExA ok")) << run.Dump();
