@@ -19,18 +19,9 @@ namespace {
 const char kKeyName[] = "Sightvantage2004.cfg";
 const char kViewsName[] = "views.vpf";
 // Both files as the user left them; the module writes each differently
-// (the key file with the binding kAddKey adds).
+// (the key file with the binding kAddFlyByBindingLines adds).
 const char kOldKeys[] = "[Keyboard]\nToggleFlyBy=F,SHIFT\n";
 const char kNewKeys[] = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\nToggleFlyBy=MOUSE_BUTTON_0\r\n\r\n";
-// Keys -> Add -> Toggle fly-by -> OK -> the capture dialog clicked ->
-// Close: the table differs from the file, so unload writes it.
-const char kAddKey[] =
-    "dialog-press 1004\n"
-    "dialog-set 1044 \"Toggle fly-by\"\n"
-    "dialog-press 1043\n"
-    "dialog-press 1040\n"
-    "dialog-press 1017\n"
-    "command Keys\n";
 const char kOldViews[] =
     "View.3=0,1.5000,2.0000,3.0000,10.0000,20.0000,0.0000,1.0000\n"
     "View.7=1,47.5000,-122.3000,100.0000,0.0000,90.0000,0.0000,2.0000\n";
@@ -53,7 +44,7 @@ std::vector<ExtraFile> UserFiles() { return {{kKeyName, kOldKeys}, {kViewsName, 
 // presets saved over the user's file; `middle` runs after the save, `end`
 // ends the run.
 std::string Flight(const std::string& options, const std::string& middle, const std::string& end = "unload\n") {
-  return options + "load\n" + kAddKey +
+  return options + "load\n" + kAddFlyByBindingLines +
          "command InternalPilotView post\n"
          "frames 20 dt 0.1\n"
          "file-dialog views.vpf\n"

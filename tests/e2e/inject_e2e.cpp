@@ -16,17 +16,8 @@
 namespace {
 
 const char kKeyFile[] = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\n\r\n";
-// Keys -> Add -> Toggle fly-by -> OK -> the capture dialog clicked with
-// Shift held -> Close: a binding added, so that unload writes the key file.
-const char kAddShiftClick[] =
-    "dialog-press 1004\n"
-    "dialog-set 1044 \"Toggle fly-by\"\n"
-    "dialog-press 1043\n"
-    "dialog-press 1040\n"
-    "dialog-press 1017\n"
-    "modifiers shift\n"
-    "command Keys\n"
-    "modifiers none\n";
+// A binding added with Shift held, so that unload writes the key file.
+const std::string kAddShiftClick = std::string("modifiers shift\n") + kAddFlyByBindingLines + "modifiers none\n";
 const char kKeyFileAdded[] = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\nToggleFlyBy=MOUSE_BUTTON_0,SHIFT\r\n\r\n";
 const char kSettingsKey[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Sightvantage";
 

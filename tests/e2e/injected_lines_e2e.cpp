@@ -163,16 +163,6 @@ std::string SaveFlight(const std::string& options, const std::string& middle = "
          middle + "unload\n";
 }
 
-// Keys -> Add -> Toggle fly-by -> OK -> the capture clicked -> Close: a
-// binding added, which the unload writes to the key file.
-const char kAddKey[] =
-    "dialog-press 1004\n"
-    "dialog-set 1044 \"Toggle fly-by\"\n"
-    "dialog-press 1043\n"
-    "dialog-press 1040\n"
-    "dialog-press 1017\n"
-    "command Keys\n";
-
 // Names and sizes of the files directly in a folder.
 std::vector<std::pair<std::string, long>> FilesIn(const std::string& folder) {
   std::vector<std::pair<std::string, long>> out;
@@ -192,7 +182,7 @@ std::vector<std::pair<std::string, long>> FilesIn(const std::string& folder) {
 TEST(InjectedLines, ARefusedReplaceLeavesTheOldFile) {
   const std::string keys = "[Keyboard]\nToggleFlyBy=F,SHIFT\n";
   // A binding added, so that the unload writes the key file too.
-  StandinRun run = RunStandin(SaveFlight("option fail-replace\n", kAddKey),
+  StandinRun run = RunStandin(SaveFlight("option fail-replace\n", kAddFlyByBindingLines),
                               {{"views.vpf", kViews}, {"Sightvantage2004.cfg", keys}});
   ASSERT_TRUE(run.Ended()) << run.Dump();
   EXPECT_TRUE(run.Has("redirect kernel32.dll!MoveFileExA ok")) << run.Dump();
@@ -226,7 +216,7 @@ TEST(InjectedLines, TheKeyFileIsWrittenOnlyAfterItsBackup) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
-    StandinRun run = RunStandin(std::string(kQuiet) + c.lines + "load\n" + kAddKey + "frames 5 dt 0.1\nunload\n",
+    StandinRun run = RunStandin(std::string(kQuiet) + c.lines + "load\n" + kAddFlyByBindingLines + "frames 5 dt 0.1\nunload\n",
                                 {{"Sightvantage2004.cfg", keys}, {"Sightvantage2004.cfg.bak", "older"}});
     ASSERT_TRUE(run.Ended()) << run.Dump();
     EXPECT_EQ(c.file, ReadFileBytes(run.root + "\\Sightvantage2004.cfg"));

@@ -116,15 +116,7 @@ TEST(ModuleLog, FailuresTheModuleMeets) {
        {"sound \"Walk.wav\": not loaded, not a wave file", "sound \"Run.wav\": loaded"}},
       {"no key file", kFlight, {}, {}},
       {"a binding added in Keys...",
-       "load\n"
-       "dialog-press 1004\n"
-       "dialog-set 1044 \"Toggle fly-by\"\n"
-       "dialog-press 1043\n"
-       "dialog-press 1040\n"
-       "dialog-press 1017\n"
-       "command Keys\n"
-       "frames 5 dt 0.1\n"
-       "unload\n",
+       std::string("load\n") + kAddFlyByBindingLines + "frames 5 dt 0.1\nunload\n",
        {{"Sightvantage2004.cfg", kKeyFile}},
        {"key file written: yes"}},
   };
