@@ -64,7 +64,7 @@ grep -qx 'load ok' "$record" || fail "the installed module did not load"
 grep -q '^messagebox ' "$record" && fail "a message box: $(grep '^messagebox ' "$record")"
 grep -q '^crash' "$record" && fail "crash: $(grep '^crash' "$record")"
 grep -q '^menu-item [0-9]* popup "Sight&vantage 2004"' "$record" || fail "no menu of the module in the record"
-# The module rewrote the key file at shut-down: the same bindings.
+# Nothing was bound anew in the run: the module left the key file as it was.
 cmp -s "$sim/Sightvantage2004.cfg" "$tree/Sightvantage2004.cfg" || fail "the key file changed in the run"
 
 echo "install again over the user's own key file"

@@ -16,6 +16,9 @@
 namespace {
 
 const char kKeyFile[] = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\n\r\n";
+// A binding added with Shift held, so that unload writes the key file.
+const std::string kAddShiftClick = std::string("modifiers shift\n") + kAddFlyByBindingLines + "modifiers none\n";
+const char kKeyFileAdded[] = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\nToggleFlyBy=MOUSE_BUTTON_0,SHIFT\r\n\r\n";
 const char kSettingsKey[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Sightvantage";
 
 // Values of the module's key now (-1: no key), read by the test itself
@@ -113,7 +116,8 @@ TEST(InjectE2e, RefusedHooksAreReportedAndTheirMessagesNeverReachTheModule) {
 }
 
 // A full disk at unload: the registry takes the first N values, the key
-// file's new text never replaces the old one, and no temporary is left.
+// file's new text (a binding was added) never replaces the old one, and no
+// temporary is left.
 TEST(InjectE2e, AFullDiskKeepsTheKeyFileAndWritesOnlyTheFirstSettings) {
   struct Case {
     long budget;
@@ -126,7 +130,8 @@ TEST(InjectE2e, AFullDiskKeepsTheKeyFileAndWritesOnlyTheFirstSettings) {
     StandinRun run = RunStandin("option fail-writes-after " + std::to_string(c.budget) +
                                     "\n"
                                     "option record-views off\noption record-tower off\n"
-                                    "load\n"
+                                    "load\n" +
+                                    kAddShiftClick +
                                     "frames 3 dt 0.1\n"
                                     "unload\n",
                                 {{"Sightvantage2004.cfg", "[Keyboard]\nToggleFlyBy=F,SHIFT\n"}});
@@ -136,7 +141,7 @@ TEST(InjectE2e, AFullDiskKeepsTheKeyFileAndWritesOnlyTheFirstSettings) {
     if (c.fileKept)
       EXPECT_EQ("[Keyboard]\nToggleFlyBy=F,SHIFT\n", file);
     else
-      EXPECT_EQ(kKeyFile, file);
+      EXPECT_EQ(kKeyFileAdded, file);
     EXPECT_EQ("<missing>", ReadFileBytes(run.root + "\\Sightvantage2004.cfg.new"));
     EXPECT_EQ(c.fileKept ? 1 : 0, run.Count("fault disk-full file-write")) << run.Dump();
   }
@@ -162,13 +167,15 @@ TEST(InjectE2e, TheProcessEndsAtOnceInAFlightOrInsideTheUnloading) {
   EXPECT_EQ(-1, RegistryValueCount());
   EXPECT_EQ(old, ReadFileBytes(flight.root + "\\Sightvantage2004.cfg"));
 
+  // A binding added, so that the unloading writes the key file.
   StandinRun unload = RunStandin(
-      "option record-views off\noption record-tower off\n"
-      "load\n"
-      "frames 5 dt 0.1\n"
-      "terminate during-unload\n"
-      "unload\n"
-      "note after\n",
+      std::string("option record-views off\noption record-tower off\n"
+                  "load\n") +
+          kAddShiftClick +
+          "frames 5 dt 0.1\n"
+          "terminate during-unload\n"
+          "unload\n"
+          "note after\n",
       {{"Sightvantage2004.cfg", old}});
   ASSERT_TRUE(unload.finished);
   EXPECT_EQ(5u, unload.exitCode) << unload.Dump();

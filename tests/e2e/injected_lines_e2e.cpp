@@ -14,6 +14,7 @@
 
 #include "e2e/standin_run.h"
 #include "support/file_bytes.h"
+#include "support/wine_path.h"
 
 namespace {
 
@@ -180,7 +181,8 @@ std::vector<std::pair<std::string, long>> FilesIn(const std::string& folder) {
 // Refused replaces: the old file stays whatever the module wrote beside it.
 TEST(InjectedLines, ARefusedReplaceLeavesTheOldFile) {
   const std::string keys = "[Keyboard]\nToggleFlyBy=F,SHIFT\n";
-  StandinRun run = RunStandin(SaveFlight("option fail-replace\n"),
+  // A binding added, so that the unload writes the key file too.
+  StandinRun run = RunStandin(SaveFlight("option fail-replace\n", kAddFlyByBindingLines),
                               {{"views.vpf", kViews}, {"Sightvantage2004.cfg", keys}});
   ASSERT_TRUE(run.Ended()) << run.Dump();
   EXPECT_TRUE(run.Has("redirect kernel32.dll!MoveFileExA ok")) << run.Dump();
@@ -196,6 +198,61 @@ TEST(InjectedLines, ARefusedReplaceLeavesTheOldFile) {
   ASSERT_TRUE(fresh.Ended()) << fresh.Dump();
   EXPECT_EQ(0, fresh.Count("fault replace refused")) << fresh.Dump();
   EXPECT_NE("<missing>", ReadFileBytes(fresh.root + "\\views.vpf"));
+}
+
+// The old key file is copied to Sightvantage2004.cfg.bak before the new
+// one takes its place; a backup that cannot be made (held by another
+// program) leaves the key file as it was.
+TEST(InjectedLines, TheKeyFileIsWrittenOnlyAfterItsBackup) {
+  const std::string keys = "[Keyboard]\nToggleFlyBy=F,SHIFT\n// mine\n";
+  struct Case {
+    const char* lines;
+    std::string file;
+    std::string backup;
+  };
+  const Case cases[] = {
+      {"", "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\nToggleFlyBy=MOUSE_BUTTON_0\r\n\r\n", keys},
+      {"lock-file Sightvantage2004.cfg.bak\n", keys, "older"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    StandinRun run = RunStandin(std::string(kQuiet) + c.lines + "load\n" + kAddFlyByBindingLines + "frames 5 dt 0.1\nunload\n",
+                                {{"Sightvantage2004.cfg", keys}, {"Sightvantage2004.cfg.bak", "older"}});
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_EQ(c.file, ReadFileBytes(run.root + "\\Sightvantage2004.cfg"));
+    EXPECT_EQ(c.backup, ReadFileBytes(run.root + "\\Sightvantage2004.cfg.bak"));
+    EXPECT_EQ("<missing>", ReadFileBytes(run.root + "\\Sightvantage2004.cfg.new"));
+  }
+}
+
+// A preset path of 256 to 259 characters (259 is the most the dialog gives)
+// still has room for the temporary beside it: with the replace refused the
+// old file stays, never written in place.
+TEST(InjectedLines, APresetPathOfUpTo259CharactersIsNeverWrittenInPlace) {
+  const std::string folder = WinePath(SV_E2E_WORK) + "\\long-presets";
+  if (folder.size() + 1 + 4 + 1 > 256) GTEST_SKIP() << "the checkout folder leaves no room for the file name";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (size_t length = 256; length <= 259; ++length) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - folder.size() - 1 - 4, 'v') + ".vpf";
+    const std::string path = folder + "\\" + name;
+    ASSERT_EQ(length, path.size());
+    ASSERT_TRUE(WriteFileBytes(path, kViews));
+    StandinRun run = RunStandin(std::string(kQuiet) +
+                                "option fail-replace\n"
+                                "load\n"
+                                "file-dialog-abs \"" + path + "\"\n"
+                                "command SaveViewConfig\n"
+                                "unload\n");
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_EQ(1, run.Count("fault replace refused MoveFileExA ")) << run.Dump();
+    EXPECT_EQ(kViews, ReadFileBytes(path));
+    const std::vector<std::pair<std::string, long>> files = FilesIn(folder);
+    ASSERT_EQ(1u, files.size()) << "a temporary was left";
+    EXPECT_EQ(name, files[0].first);
+    DeleteFileA(path.c_str());
+  }
+  RemoveDirectoryA(folder.c_str());
 }
 
 // A file held open without sharing cannot be opened by anyone, the

@@ -80,7 +80,8 @@ TEST(ModuleLog, NormalStartAndStop) {
       "sound \"Wind 4-9.wav\": loaded",
       "sound \"Turbulence2.wav\": loaded",
       "registry written: 28 of 28 values",
-      "key file written: yes",
+      // The bindings are those read at start-up: the file stays as it is.
+      "key file written: no (kept as it was)",
   };
   for (const char* line : expected) EXPECT_TRUE(HasLine(lines, line)) << line << "\n" << Joined(lines);
   // Every run starts from an empty key: the defaults.
@@ -88,6 +89,8 @@ TEST(ModuleLog, NormalStartAndStop) {
                              "Sightvantage missing: every setting at its default"))
       << Joined(lines);
   EXPECT_TRUE(HasLine(lines, "key file " + run.root + "\\Sightvantage2004.cfg: 3 bindings read")) << Joined(lines);
+  EXPECT_EQ(kKeyFile, ReadFileBytes(run.root + "\\Sightvantage2004.cfg"));
+  EXPECT_EQ("<missing>", ReadFileBytes(run.root + "\\Sightvantage2004.cfg.bak"));
   EXPECT_LT(bytes.size(), 4096u);
 }
 
@@ -112,6 +115,10 @@ TEST(ModuleLog, FailuresTheModuleMeets) {
       {"a sound file that is no wave file", kFlight, {{"Sightvantage\\Sound\\Walk.wav", "not a wave"}},
        {"sound \"Walk.wav\": not loaded, not a wave file", "sound \"Run.wav\": loaded"}},
       {"no key file", kFlight, {}, {}},
+      {"a binding added in Keys...",
+       std::string("load\n") + kAddFlyByBindingLines + "frames 5 dt 0.1\nunload\n",
+       {{"Sightvantage2004.cfg", kKeyFile}},
+       {"key file written: yes"}},
   };
   for (const LogCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -115,16 +115,18 @@ struct KeysDialogTest : ::testing::Test {
     CreateDirectoryA(root.c_str(), nullptr);
     std::ofstream(root + "\\" + kKeyFileName) << kConfig;
     LoadKeyAssignmentFile(root.c_str(), ModuleKeyBindings());
+    KeepKeyBindingsAsRead();
   }
   void TearDown() override {
     DeleteFileA((root + "\\" + kKeyFileName).c_str());
+    DeleteFileA((root + "\\" + kKeyFileBackupName).c_str());
     RemoveDirectoryA(root.c_str());
   }
   DialogRun Run(const std::vector<DialogStep>& steps) {
     return RunDialogScript([&] { result = KeyAssignmentDialog(TestHostWindow()); }, steps);
   }
   std::string SavedFile() {
-    SaveKeyAssignmentFile(root.c_str(), ModuleKeyBindings());
+    SaveKeyAssignmentFile(root.c_str(), ModuleKeyBindings(), KeyBindingsAsRead());
     std::ifstream in(root + "\\" + kKeyFileName);
     std::stringstream s;
     s << in.rdbuf();
