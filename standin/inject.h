@@ -101,6 +101,11 @@ int MessageBoxAnswer();
 int CmdDialogSet(const char* id, const char* text);
 int CmdDialogCheck(int argc, InjectTokens args);
 int CmdDialogPress(int argc, InjectTokens args);
+// Queue: a scenario line (as written, checked by the caller) run by the
+// runner while the next module dialog is open.
+typedef void (*DialogLineRunner)(const char* line, int lineNumber);
+void SetDialogLineRunner(DialogLineRunner run);
+int CmdDialogDo(const char* line, int lineNumber);
 int CmdMessageBoxAnswer(int argc, InjectTokens args);
 // Takes the scenario line as written: a quoted path keeps its backslashes.
 int CmdFileDialogAbs(const char* line);

@@ -77,6 +77,15 @@ int ModuleListOmit(const Line& l, int first) {
   return 1;
 }
 
+// Real time decides how many of these frames there are: for a flight as a
+// user sees it, never for a count.
+int FramesTimer(const Line& l, int first) {
+  long ms;
+  if (!ParseInt(l.token[first], &ms) || ms < 10 || ms > 10000) return 0;
+  g_options.framesTimerMs = static_cast<int>(ms);
+  return 1;
+}
+
 const int kTrafficCapacityLimit = 20000;
 
 int TrafficCapacity(const Line& l, int first) {
@@ -109,6 +118,7 @@ const CommandRow kRows[] = {
     {"option registry-deny-write", "option registry-deny-write", 0, 0, RegistryDenyWrite},
     {"option record-walker", "option record-walker on|off", 1, 1, RecordWalker},
     {"option record-traffic", "option record-traffic on|off", 1, 1, RecordTraffic},
+    {"option frames-timer", "option frames-timer MS", 1, 1, FramesTimer},
 };
 const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);
 

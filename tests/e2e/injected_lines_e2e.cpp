@@ -260,3 +260,82 @@ TEST(InjectedLines, TheProcessEndsInsideTheNextSaveWithTheNewFilePartlyWritten) 
   }
   EXPECT_EQ(1, partial) << run.Dump();
 }
+
+// Lines queued with dialog-do run inside the next module dialog, in order
+// with its other actions: frames there reach the window as any frame.
+TEST(InjectedLines, DialogLinesRunInsideTheOpenModuleDialog) {
+  StandinRun run = RunStandin(std::string(kQuiet) +
+                              "load\n"
+                              "dialog-do note inside\n"
+                              "dialog-do frames 3 dt 0.1\n"
+                              "dialog-press 2\n"  // Cancel
+                              "command Setup\n"
+                              "frames 1 dt 0.1\n"
+                              "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(0u, run.exitCode) << run.Dump();
+  const int driven = Find(run, "dialog caption=\"Sightvantage Setup\" from=Sightvantage2004.dll controls=55 driven");
+  const int note = Find(run, "dialog-do line=5 note inside");
+  const int frames = Find(run, "dialog-do line=6 frames 3 dt 0.1");
+  const int press = Find(run, "dialog-press id=2");
+  const int outside = Find(run, "> 9: frames 1 dt 0.1");
+  ASSERT_GE(driven, 0) << run.Dump();
+  EXPECT_GT(note, driven) << run.Dump();
+  EXPECT_EQ(note + 1, Find(run, "note inside")) << run.Dump();
+  EXPECT_GT(frames, note) << run.Dump();
+  EXPECT_GT(press, frames) << run.Dump();
+  EXPECT_GT(outside, press) << run.Dump();
+  std::vector<FrameLine> all = Frames(run);
+  ASSERT_EQ(4u, all.size()) << run.Dump();
+  for (int i = 1; i <= 3; ++i) {
+    const int at = Find(run, "frame " + std::to_string(i) + " ");
+    EXPECT_GT(at, frames) << run.Dump();
+    EXPECT_LT(at, press) << run.Dump();
+  }
+  for (const FrameLine& f : all) EXPECT_EQ(1, f.passed) << run.Dump();
+  EXPECT_GT(Find(run, "frame 4 t=0.400 "), outside) << run.Dump();
+}
+
+// What cannot run inside a dialog, or names no command, is a bad line.
+TEST(InjectedLines, DialogLinesRefuseWhatCannotRunInsideADialog) {
+  const char* const lines[] = {
+      "dialog-do load",          "dialog-do unload",           "dialog-do terminate",
+      "dialog-do terminate during-save", "dialog-do repeat 2", "dialog-do end-repeat",
+      "dialog-do option menus 3", "dialog-do measure-frames 10", "dialog-do flap 3",
+      "dialog-do frames",        "dialog-do",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    StandinRun run = RunStandin(std::string(line) + "\nnote not reached\n");
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_EQ(4u, run.exitCode) << run.Dump();
+    EXPECT_TRUE(run.Has("error line=2 usage: dialog-do LINE")) << run.Dump();
+    EXPECT_EQ(0, run.Count("note not reached")) << run.Dump();
+  }
+}
+
+// The frame timer posts frames from the main window's timer, in the main
+// loop and inside a module dialog's modal loop alike (how many: real time).
+TEST(InjectedLines, TheFrameTimerPostsFramesAlsoWhileADialogIsOpen) {
+  std::string queue;
+  for (int i = 0; i < 10; ++i) queue += "dialog-do note waiting\n";
+  StandinRun run = RunStandin("option frames-timer 10\n"
+                              "sleep 50\n"
+                              "pump\n"
+                              "note main loop done\n"
+                              "load\n" +
+                              queue + "command Setup\nunload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_TRUE(run.Has("option frames-timer 10")) << run.Dump();
+  const int done = Find(run, "note main loop done");
+  EXPECT_GT(CountBetween(run, "wndproc child 1126", 0, done), 0) << run.Dump();
+  const int driven = Find(run, "dialog caption=\"Sightvantage Setup\"");
+  int last = driven;
+  for (int at = driven; (at = Find(run, "dialog-do line=", at + 1)) >= 0;) last = at;
+  ASSERT_GT(last, driven) << run.Dump();
+  EXPECT_GT(CountBetween(run, "wndproc child 1126", driven, last), 0) << run.Dump();
+
+  StandinRun bad = RunStandin("option frames-timer 5\nnote not reached\n");
+  EXPECT_EQ(4u, bad.exitCode) << bad.Dump();
+  EXPECT_EQ(0, bad.Count("note not reached")) << bad.Dump();
+}
