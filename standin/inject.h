@@ -62,6 +62,7 @@ int FaultRedirects(RedirectEntry* out, int capacity);
 int StartupFaultRedirects(RedirectEntry* out, int capacity);
 int CmdTerminate(int argc, InjectTokens args);
 int CmdTerminateDuringSave();
+[[noreturn]] int CmdExitProcess();
 
 // ---- replaces refused, files held open (file_faults.cpp) ----
 int FileFaultRedirects(RedirectEntry* out, int capacity);

@@ -15,6 +15,7 @@ int NoSoundDevice(const Line&, int) { return InjectNoSoundDevice(); }
 int RegistryReadOnly(const Line&, int) { return InjectRegistryReadOnly(); }
 int Terminate(const Line& l, int first) { return Args(l, first, CmdTerminate); }
 int TerminateDuringSave(const Line&, int) { return CmdTerminateDuringSave(); }
+int ExitProcessLine(const Line&, int) { CmdExitProcess(); }
 int FailReplace(const Line&, int) { return InjectFailReplace(); }
 int LockFile(const Line& l, int first) { return CmdLockFile(l.token[first]); }
 int UnlockFile(const Line& l, int first) { return CmdUnlockFile(l.token[first]); }
@@ -38,6 +39,7 @@ const CommandRow kRows[] = {
     {"option registry-read-only", "option registry-read-only", 0, 0, RegistryReadOnly},
     {"terminate", "terminate [during-unload]", 0, 1, Terminate},
     {"terminate during-save", "terminate during-save", 0, 0, TerminateDuringSave},
+    {"exit-process", "exit-process", 0, 0, ExitProcessLine},
     {"option fail-replace", "option fail-replace", 0, 0, FailReplace},
     {"lock-file", "lock-file NAME", 1, 1, LockFile},
     {"unlock-file", "unlock-file NAME", 1, 1, UnlockFile},

@@ -339,3 +339,32 @@ TEST(InjectedLines, TheFrameTimerPostsFramesAlsoWhileADialogIsOpen) {
   EXPECT_EQ(4u, bad.exitCode) << bad.Dump();
   EXPECT_EQ(0, bad.Count("note not reached")) << bad.Dump();
 }
+
+// The process ends as a real session does, with the module loaded and its
+// sound device, joystick and log open: the module's DllMain runs for the
+// process's end, and what it does there is left in the registry.
+TEST(InjectedLines, TheProcessEndsWithTheModuleLoaded) {
+  StandinRun run = RunStandin(std::string(kQuiet) +
+                                  "joystick add Stick 8\n"
+                                  "load\n"
+                                  "sound-log on\n"
+                                  "command 30723 post\n"
+                                  "var 343 7\n"
+                                  "view show spot\n"
+                                  "frames 60 dt 0.1\n"  // past the sounds' start delay
+                                  "exit-process\n"
+                                  "note not reached\n",
+                              {{"Sightvantage2004.log", ""}});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(6u, run.exitCode) << run.Dump();
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ("exit-process", run.lines.back()) << run.Dump();
+  EXPECT_TRUE(run.Has("joystick 1 acquired")) << run.Dump();
+  EXPECT_EQ(0, run.Count("unload")) << run.Dump();
+  EXPECT_EQ(0, run.Count("crash")) << run.Dump();
+  EXPECT_TRUE(run.Has("sound device created")) << run.Dump();
+  // The module's DllMain ran for the process's end: its log is closed.
+  const std::string log = ReadFileBytes(run.root + "\\Sightvantage2004.log");
+  ASSERT_GE(log.size(), 5u) << log;
+  EXPECT_EQ("end\r\n", log.substr(log.size() - 5)) << log;
+}
