@@ -87,6 +87,7 @@ int CmdJoystickReplug(int argc, InjectTokens args);
 int SoundRedirects(RedirectEntry* out, int capacity);
 int CmdSoundLog(int argc, InjectTokens args);
 int CmdSoundDevice(int argc, InjectTokens args);
+int CmdSoundDeviceOffAfterCreate();
 
 // ---- dialogs (dialog_driver.cpp) ----
 // A module dialog just opened: 1 when queued actions drive it (it is then

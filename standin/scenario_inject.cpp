@@ -26,6 +26,7 @@ int JoystickRemove(const Line& l, int first) { return Args(l, first, CmdJoystick
 int JoystickReplug(const Line& l, int first) { return Args(l, first, CmdJoystickReplug); }
 int SoundLog(const Line& l, int first) { return Args(l, first, CmdSoundLog); }
 int SoundDevice(const Line& l, int first) { return Args(l, first, CmdSoundDevice); }
+int SoundDeviceOffAfterCreate(const Line&, int) { return CmdSoundDeviceOffAfterCreate(); }
 int DialogSet(const Line& l, int first) { return CmdDialogSet(l.token[first], l.rest[first + 1]); }
 int DialogCheck(const Line& l, int first) { return Args(l, first, CmdDialogCheck); }
 int DialogPress(const Line& l, int first) { return Args(l, first, CmdDialogPress); }
@@ -50,6 +51,7 @@ const CommandRow kRows[] = {
     {"joystick replug", "joystick replug N", 1, 1, JoystickReplug},
     {"sound-log", "sound-log on|off", 1, 1, SoundLog},
     {"sound-device", "sound-device off|on", 1, 1, SoundDevice},
+    {"sound-device off-after-create", "sound-device off-after-create", 0, 0, SoundDeviceOffAfterCreate},
     {"dialog-set", "dialog-set ID TEXT", 2, kAnyArgs, DialogSet},
     {"dialog-check", "dialog-check ID 0|1", 2, 2, DialogCheck},
     {"dialog-press", "dialog-press ID", 1, 1, DialogPress},

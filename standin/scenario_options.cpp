@@ -69,6 +69,7 @@ int ModuleFile(const Line& l, int first) {
 int RecordWalker(const Line& l, int first) { return SetOnOff(l, first, &g_options.recordWalker); }
 int RecordTraffic(const Line& l, int first) { return SetOnOff(l, first, &g_options.recordTraffic); }
 int RegistryDenyWrite(const Line&, int) { return SetFlag(&g_options.registryDenyWrite); }
+int ModuleListCycle(const Line&, int) { return SetFlag(&g_options.moduleListCycle); }
 
 int ModuleListOmit(const Line& l, int first) {
   int entry = ModuleEntryIndex(l.token[first]);
@@ -114,6 +115,7 @@ const CommandRow kRows[] = {
     {"option clock-start", "option clock-start MS", 1, 1, ClockStart},
     {"option module-file", "option module-file PATH", 1, 1, ModuleFile},
     {"option module-list-omit", "option module-list-omit NAME", 1, 1, ModuleListOmit},
+    {"option module-list-cycle", "option module-list-cycle", 0, 0, ModuleListCycle},
     {"option traffic-capacity", "option traffic-capacity N", 1, 1, TrafficCapacity},
     {"option registry-deny-write", "option registry-deny-write", 0, 0, RegistryDenyWrite},
     {"option record-walker", "option record-walker on|off", 1, 1, RecordWalker},

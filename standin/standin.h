@@ -40,6 +40,7 @@ struct Options {
   int registryDenyWrite; // the module's writes to its key fail
   int recordWalker;      // per-frame walker-view lines
   int recordTraffic;     // per-frame traffic lines
+  int moduleListCycle;   // the last entry's next points back at the first
   int framesTimerMs;     // 0, or a frame message posted from a timer of the main window this often
   char moduleFile[MAX_PATH];  // relative to the root folder
   char fileDialogAnswer[MAX_PATH];  // set by the file-dialog command (relative to the root); empty: cancel

@@ -14,6 +14,7 @@
 
 #include "e2e/standin_run.h"
 #include "support/file_bytes.h"
+#include "support/wine_path.h"
 
 namespace {
 
@@ -367,4 +368,121 @@ TEST(InjectedLines, TheProcessEndsWithTheModuleLoaded) {
   const std::string log = ReadFileBytes(run.root + "\\Sightvantage2004.log");
   ASSERT_GE(log.size(), 5u) << log;
   EXPECT_EQ("end\r\n", log.substr(log.size() - 5)) << log;
+}
+
+// An aircraft whose data lead to readable memory of the wrong kind: the
+// container's calls work, what they lead to is text.
+TEST(InjectedLines, GarbageTrafficDataIsReadableTextOfNoMeaning) {
+  StandinRun run = RunStandin("traffic add-deg Cessna 47.51 -122.29 300\n"
+                              "traffic fault garbage-data\n"
+                              "record-traffic\n"
+                              "load\n"
+                              "command TrafficTrackView post\n"
+                              "frames 10 dt 0.1\n"
+                              "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  std::vector<std::string> items = run.With("traffic-item ");
+  ASSERT_EQ(2u, items.size()) << run.Dump();
+  EXPECT_EQ("1002", Field(items[1], "id")) << run.Dump();
+  EXPECT_EQ(std::string::npos, items[1].find("skipped")) << run.Dump();
+  // The name runs on past its room: only the reader's own limit ends it.
+  const std::string name = QuotedText(items[1]);
+  EXPECT_EQ(127u, name.size()) << items[1];
+  EXPECT_EQ(std::string::npos, name.find_first_not_of("GARBAGE!")) << items[1];
+  EXPECT_EQ(0, run.Count("crash")) << run.Dump();
+}
+
+// The module list goes round: the host line says so, and the module's
+// walk of it (with every entry, and with GLOBAL.DLL left out, where a walk
+// that does not stop would go round for ever) comes back.
+TEST(InjectedLines, TheModuleListCanFormACycle) {
+  struct Case {
+    const char* options;
+    const char* host;
+    const char* global;  // as the module's log says
+  };
+  const Case cases[] = {
+      {"option module-list-cycle\n", "G3D.DLL=ok GLOBAL.DLL=ok cycle=yes", "GLOBAL.DLL: found"},
+      {"option module-list-cycle\noption module-list-omit GLOBAL.DLL\n", "G3D.DLL=ok GLOBAL.DLL=omitted cycle=yes",
+       "GLOBAL.DLL: not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    StandinRun run = RunStandin(std::string(c.options) + "load\ncommand 30723 post\nframes 60 dt 0.1\nunload\n",
+                                {{"Sightvantage2004.log", ""}}, 20000);
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_TRUE(run.Has(std::string("host module-list=0047D15C head=set view-manager=0047D0B4 "
+                                    "layout-address=0047D0BC layout=3 ") +
+                        c.host))
+        << run.Dump();
+    EXPECT_EQ(60u, Frames(run).size()) << run.Dump();
+    EXPECT_EQ(0, run.Count("crash")) << run.Dump();
+    const std::string log = ReadFileBytes(run.root + "\\Sightvantage2004.log");
+    EXPECT_NE(std::string::npos, log.find("G3D.DLL: found")) << log;
+    EXPECT_NE(std::string::npos, log.find(std::string(c.global) + "\r\n")) << log;
+  }
+}
+
+// The sound device goes away between its creation and its buffers'.
+TEST(InjectedLines, TheSoundDeviceCanGoAwayRightAfterItsCreation) {
+  StandinRun run = RunStandin(std::string(kQuiet) +
+                              "sound-device off-after-create\n"
+                              "load\n"
+                              "sound-log on\n"
+                              "command 30723 post\n"
+                              "var 343 7\n"
+                              "view show spot\n"
+                              "frames 60 dt 0.1\n"
+                              "sound-device on\n"
+                              "frames 30 dt 0.1\n"
+                              "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const int created = Find(run, "sound device created");
+  ASSERT_GT(created, 0) << run.Dump();
+  EXPECT_EQ("sound-device off after-create", run.lines[created + 1]) << run.Dump();
+  const int on = Find(run, "sound-device on");
+  ASSERT_GT(on, created) << run.Dump();
+  EXPECT_EQ(0, CountBetween(run, "sound create buffer=", created, on)) << run.Dump();
+  EXPECT_EQ(0, run.Count("crash")) << run.Dump();
+}
+
+// A simulator folder whose name has a character of the ANSI code page
+// beyond ASCII (Ü, 0xDC in code page 1252): the module loads from it, finds
+// its sounds there and writes its key file back into it.
+TEST(InjectedLines, ARootFolderWithAnAnsiLetterBeyondAscii) {
+  const std::string folder = "Flugsimulator \xDC";
+  const char* const sounds[] = {"Wind 4-9.wav", "Wind 10-X.wav", "Stress.wav", "Walk.wav", "Run.wav",
+                                "Crouch.wav", "Ground Noise.wav", "Overspeed Noise.wav", "Screech1.wav",
+                                "Screech2.wav", "Turbulence1.wav", "Turbulence2.wav"};
+  std::vector<ExtraFile> files = {
+      {folder + "\\Modules\\Sightvantage2004.dll", ReadFileBytes(WinePath(SV_E2E_MODULE))},
+      {folder + "\\Sightvantage2004.cfg", "[Keyboard]\nToggleFlyBy=F,SHIFT\n"},
+      {folder + "\\Sightvantage2004.log", ""},
+  };
+  for (const char* name : sounds)
+    files.push_back({folder + "\\Sightvantage\\Sound\\" + name,
+                     ReadFileBytes(WinePath(SV_EFFECT_SOUND_DIR) + "\\" + name)});
+  StandinRun run = RunStandin(std::string(kQuiet) +
+                                  "option module-file \"" + folder + "\\\\Modules\\\\Sightvantage2004.dll\"\n"
+                                  "load\n"
+                                  "sound-log on\n"
+                                  "command 30723 post\n"
+                                  "var 343 7\n"
+                                  "view show spot\n"
+                                  "frames 60 dt 0.1\n"
+                                  "unload\n",
+                              files);
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_TRUE(run.Has("load ok")) << run.Dump();
+  EXPECT_TRUE(run.Has("sound device created")) << run.Dump();
+  int clips = 0;
+  for (const std::string& l : run.With("sound create buffer="))
+    if (l.find(" primary ") == std::string::npos) ++clips;
+  EXPECT_EQ(12, clips) << run.Dump();
+  EXPECT_GT(run.Count("sound play buffer="), 0) << run.Dump();
+  const std::string root = run.root + "\\" + folder;
+  EXPECT_EQ("[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\n\r\n", ReadFileBytes(root + "\\Sightvantage2004.cfg"));
+  const std::string log = ReadFileBytes(root + "\\Sightvantage2004.log");
+  EXPECT_NE(std::string::npos, log.find("simulator folder: " + root + "\r\n")) << log;
+  EXPECT_EQ(28u, Registry(run).size()) << run.Dump();
 }
