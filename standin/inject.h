@@ -44,8 +44,8 @@ int InjectActive();
 void RedirectBeforeLoad(const char* modulePath);
 void RedirectAfterLoad(HMODULE module);
 void UnloadStarting();
-void UnloadEnded();
-// The call came from the module (return address inside its image).
+void UnloadEnded(HMODULE module);
+// The call came from the module (return address inside one of its images).
 int CalledFromModule(const void* returnAddress);
 int ModuleUnloading();
 

@@ -418,5 +418,6 @@ int RunScenario(const char* path) {
     Rec("note implicit unload at the end of the scenario");
     UnloadModule();
   }
+  UnloadOtherImages();
   return g_status;
 }

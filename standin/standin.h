@@ -108,13 +108,14 @@ void RecordWalkerView(int frame);  // frame < 0: not a frame's line
 extern double g_clockMs;
 extern SHORT g_keyState[256];
 extern int g_cursorX, g_cursorY;
-void PatchModuleImports(HMODULE module);
+// tag ends each record line ("" for the module's own image).
+void PatchModuleImports(HMODULE module, const char* tag);
 // The module's import of dll!function now calls replacement: 1, or 0 when
 // it is not imported, -1 when the import table is not writable.
 int RedirectImport(HMODULE module, const char* dll, const char* function, void* replacement);
 
 // ---- the module's registry writes refused (registry_deny.cpp) ----
-void DenyRegistryWrites(HMODULE module);
+void DenyRegistryWrites(HMODULE module, const char* tag);
 
 // ---- traffic (scenario.cpp hands it to acontain.dll) ----
 void LoadTrafficContainer(const char* exeDir);

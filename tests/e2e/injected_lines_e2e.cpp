@@ -486,3 +486,43 @@ TEST(InjectedLines, ARootFolderWithAnAnsiLetterBeyondAscii) {
   EXPECT_NE(std::string::npos, log.find("simulator folder: " + root + "\r\n")) << log;
   EXPECT_EQ(28u, Registry(run).size()) << run.Dump();
 }
+
+// A second image of the module under another file name, loaded beside
+// the module's own: each is bound with its own redirections, its lines name
+// it, and both are unloaded at the end.
+TEST(InjectedLines, ASecondImageOfTheModuleLoadsBesideTheFirst) {
+  const std::string copy = "Modules\\Sightvantage2004 - Copy.dll";
+  const std::string tag = " image=\"Modules\\\\Sightvantage2004 - Copy.dll\"";
+  const std::vector<ExtraFile> files = {{copy, ReadFileBytes(WinePath(SV_E2E_MODULE))}};
+  const std::string start = std::string(kQuiet) +
+                            "joystick add Stick 8\n"
+                            "load\n"
+                            "load \"Modules\\\\Sightvantage2004 - Copy.dll\"\n"
+                            "frames 3 dt 0.1\n";
+  StandinRun run = RunStandin(start + "unload \"Modules\\\\Sightvantage2004 - Copy.dll\"\nframes 1 dt 0.1\n", files);
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_TRUE(run.Has("load ok")) << run.Dump();
+  EXPECT_TRUE(run.Has("load ok" + tag)) << run.Dump();
+  EXPECT_EQ(1, run.Count("import-table panel-table written" + tag)) << run.Dump();
+  EXPECT_TRUE(run.Has("patch winmm.dll!timeGetTime ok" + tag)) << run.Dump();
+  EXPECT_EQ(2, run.Count("redirect dinput8.dll!DirectInput8Create at-load")) << run.Dump();
+  const std::vector<std::string> exports = run.With("exports ImportTable ");
+  ASSERT_EQ(2u, exports.size()) << run.Dump();
+  EXPECT_EQ(std::string::npos, exports[0].find(" image=")) << run.Dump();
+  EXPECT_EQ(tag, exports[1].substr(exports[1].size() - tag.size())) << run.Dump();
+  EXPECT_EQ(1, run.Count("unload ok" + tag)) << run.Dump();
+  const int copyGone = Find(run, "unload ok" + tag);
+  const int ownGone = Find(run, "unload ok", copyGone + 1);
+  EXPECT_GT(ownGone, copyGone) << run.Dump();
+  EXPECT_EQ("unload ok", run.lines[ownGone]) << run.Dump();
+  for (const FrameLine& f : Frames(run)) EXPECT_EQ(1, f.passed) << run.Dump();
+  EXPECT_EQ(0, run.Count("crash")) << run.Dump();
+
+  // Left loaded, both go at the end.
+  StandinRun left = RunStandin(start, files);
+  ASSERT_TRUE(left.Ended()) << left.Dump();
+  EXPECT_TRUE(left.Has("note implicit unload" + tag + " at the end of the scenario")) << left.Dump();
+  EXPECT_EQ(1, left.Count("unload ok" + tag)) << left.Dump();
+  EXPECT_TRUE(left.Has("unload ok")) << left.Dump();
+  EXPECT_EQ(0, left.Count("crash")) << left.Dump();
+}
