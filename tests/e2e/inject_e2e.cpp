@@ -410,7 +410,7 @@ TEST(InjectE2e, ALostSoundDeviceIsRestoredWhenItComesBack) {
 
 // The wind that was looping when the device went away sounds again once it
 // is back, with nothing changed in the view; while it is away the module
-// tries once a second (each try waits on the refused restores).
+// tries it once a second (each try one refused restore).
 TEST(InjectE2e, ALoopingSoundResumesWhenTheLostDeviceComesBack) {
   StandinRun run = RunStandin(std::string(kWindInTheSpotView) +
       "sound-device off\n"
