@@ -181,8 +181,8 @@ TEST(InjectE2e, TheProcessEndsAtOnceInAFlightOrInsideTheUnloading) {
 
 // A joystick button bound in the key file runs its command at each press
 // (a press needs the release before it to count again); a joystick
-// unplugged in an earlier slot stops every later one from being read.
-TEST(InjectE2e, JoystickButtonsRunTheirCommandsUntilAnEarlierJoystickIsUnplugged) {
+// unplugged in an earlier slot is skipped and the later ones still read.
+TEST(InjectE2e, JoystickButtonsRunTheirCommandsAlsoWithAnEarlierJoystickUnplugged) {
   struct Case {
     const char* lines;
     const char* flyBy;
@@ -193,7 +193,7 @@ TEST(InjectE2e, JoystickButtonsRunTheirCommandsUntilAnEarlierJoystickIsUnplugged
        "joystick press 2 3\nframes 2 dt 0.1\n",
        "0"},
       {"joystick press 2 3\nframes 2 dt 0.1\njoystick press 2 3\nframes 2 dt 0.1\n", "1"},
-      {"joystick remove 1\nframes 2 dt 0.1\njoystick press 2 3\nframes 2 dt 0.1\n", "0"},
+      {"joystick remove 1\nframes 2 dt 0.1\njoystick press 2 3\nframes 2 dt 0.1\n", "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -214,6 +214,34 @@ TEST(InjectE2e, JoystickButtonsRunTheirCommandsUntilAnEarlierJoystickIsUnplugged
     const bool removed = std::string(c.lines).find("remove") != std::string::npos;
     EXPECT_EQ(removed, run.Has("joystick 1 lost")) << run.Dump();
     EXPECT_EQ(removed, run.Has("joystick 1 acquire refused unplugged")) << run.Dump();
+  }
+}
+
+// A button held on a joystick that is unplugged is released once: bound
+// with DOUBLE, the release runs its command (a held walk key would
+// otherwise walk on for ever).
+TEST(InjectE2e, AButtonHeldOnAnUnpluggedJoystickIsReleasedOnce) {
+  struct Case {
+    const char* lines;
+    const char* flyBy;
+  };
+  const Case cases[] = {
+      {"joystick press 1 2\nframes 5 dt 0.1\n", "1"},
+      {"joystick press 1 2\nframes 2 dt 0.1\njoystick remove 1\nframes 5 dt 0.1\n", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    StandinRun run = RunStandin(std::string(
+                                    "option record-views off\noption record-tower off\n"
+                                    "registry-set FlyByActive 0\n"
+                                    "joystick add Stick 8\n"
+                                    "load\n"
+                                    "frames 25 dt 0.1\n") +
+                                    c.lines + "unload\n",
+                                {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nToggleFlyBy=JOYSTICK_1_BUTTON_2,DOUBLE\r\n\r\n"}});
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_TRUE(run.Has("joystick 1 acquired")) << run.Dump();
+    EXPECT_EQ(c.flyBy, Registry(run)["FlyByActive"]) << run.Dump();
   }
 }
 
