@@ -37,6 +37,7 @@ struct Device {
   int lostPending;  // unplugged while acquired: the next read says so
   int everAcquired;
   int refusalRecorded;
+  int replugged;  // plugged back since its last acquisition: the next one is recorded
 };
 const int kDeviceCapacity = 32;
 Device g_devices[kDeviceCapacity];
@@ -133,7 +134,9 @@ HRESULT WINAPI DevAcquire(IDirectInputDevice8A* d) {
   dev->acquired = 1;
   dev->lostPending = 0;
   if (!dev->everAcquired) Rec("joystick %d acquired", dev->joystick + 1);
+  if (dev->everAcquired && dev->replugged) Rec("joystick %d acquired again", dev->joystick + 1);
   dev->everAcquired = 1;
+  dev->replugged = 0;
   return DI_OK;
 }
 HRESULT WINAPI DevUnacquire(IDirectInputDevice8A* d) {
@@ -417,5 +420,21 @@ int CmdJoystickRemove(int argc, InjectTokens args) {
     dev.lostPending = 1;
     Rec("joystick %ld lost", n);
   }
+  return 1;
+}
+
+// The same joystick plugged back: its devices keep their instance, may be
+// acquired again and then read as before.
+int CmdJoystickReplug(int argc, InjectTokens args) {
+  long n;
+  if (argc != 1 || !Number(args[0], 1, g_joystickCount, &n) || g_joysticks[n - 1].attached) return 0;
+  g_joysticks[n - 1].attached = 1;
+  for (int i = 0; i < g_deviceCount; ++i) {
+    Device& dev = g_devices[i];
+    if (dev.references == 0 || dev.joystick != n - 1) continue;
+    dev.refusalRecorded = 0;
+    dev.replugged = 1;
+  }
+  Rec("joystick %ld replugged", n);
   return 1;
 }

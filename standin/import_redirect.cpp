@@ -86,6 +86,7 @@ const char* BaseName(const char* path) {
 int StartupRedirects(RedirectEntry* out, int capacity) {
   int n = StartupFaultRedirects(out, capacity);
   n += JoystickRedirects(out + n, capacity - n);
+  n += RegistryReadOnlyRedirects(out + n, capacity - n);
   return n;
 }
 

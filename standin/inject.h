@@ -16,6 +16,7 @@ struct InjectOptions {
   int refuseCallHook;
   int refuseGetHook;
   int noSoundDevice;
+  int registryReadOnly;
   // Found in the scenario: lines that need a redirection made at load.
   int usesJoysticks;
   int usesSound;      // sound-log, sound-device, no-sound-device
@@ -30,6 +31,7 @@ void InjectScan(const char* scenarioPath);
 int InjectFailWritesAfter(const char* bytes);
 int InjectRefuseHooks(const char* which);
 int InjectNoSoundDevice();
+int InjectRegistryReadOnly();
 // Whether the module's load must go through the redirections at all.
 int InjectActive();
 
@@ -57,12 +59,17 @@ int FaultRedirects(RedirectEntry* out, int capacity);
 int StartupFaultRedirects(RedirectEntry* out, int capacity);
 int CmdTerminate(int argc, InjectTokens args);
 
+// ---- a key the module can read but not write (registry_deny.cpp) ----
+// Redirections in place from DllMain on.
+int RegistryReadOnlyRedirects(RedirectEntry* out, int capacity);
+
 // ---- joysticks (dinput_standin.cpp) ----
 int JoystickRedirects(RedirectEntry* out, int capacity);
 int CmdJoystickAdd(int argc, InjectTokens args);
 int CmdJoystickPress(int argc, InjectTokens args);
 int CmdJoystickRelease(int argc, InjectTokens args);
 int CmdJoystickRemove(int argc, InjectTokens args);
+int CmdJoystickReplug(int argc, InjectTokens args);
 
 // ---- sound (dsound_wrap.cpp) ----
 int SoundRedirects(RedirectEntry* out, int capacity);

@@ -49,7 +49,12 @@ int InjectNoSoundDevice() {
   return 1;
 }
 
+int InjectRegistryReadOnly() {
+  g_inject.registryReadOnly = 1;
+  return 1;
+}
+
 int InjectActive() {
-  return g_inject.failWritesAfter >= 0 || g_inject.refuseCallHook || g_inject.refuseGetHook || g_inject.usesJoysticks ||
+  return g_inject.failWritesAfter >= 0 || g_inject.registryReadOnly || g_inject.refuseCallHook || g_inject.refuseGetHook || g_inject.usesJoysticks ||
          g_inject.usesSound || g_inject.usesTerminate;
 }

@@ -12,11 +12,13 @@ int Args(const Line& l, int first, int (*run)(int, InjectTokens)) { return run(l
 int FailWritesAfter(const Line& l, int first) { return InjectFailWritesAfter(l.token[first]); }
 int RefuseHooks(const Line& l, int first) { return InjectRefuseHooks(l.token[first]); }
 int NoSoundDevice(const Line&, int) { return InjectNoSoundDevice(); }
+int RegistryReadOnly(const Line&, int) { return InjectRegistryReadOnly(); }
 int Terminate(const Line& l, int first) { return Args(l, first, CmdTerminate); }
 int JoystickAdd(const Line& l, int first) { return Args(l, first, CmdJoystickAdd); }
 int JoystickPress(const Line& l, int first) { return Args(l, first, CmdJoystickPress); }
 int JoystickRelease(const Line& l, int first) { return Args(l, first, CmdJoystickRelease); }
 int JoystickRemove(const Line& l, int first) { return Args(l, first, CmdJoystickRemove); }
+int JoystickReplug(const Line& l, int first) { return Args(l, first, CmdJoystickReplug); }
 int SoundLog(const Line& l, int first) { return Args(l, first, CmdSoundLog); }
 int SoundDevice(const Line& l, int first) { return Args(l, first, CmdSoundDevice); }
 int DialogSet(const Line& l, int first) { return CmdDialogSet(l.token[first], l.rest[first + 1]); }
@@ -29,11 +31,13 @@ const CommandRow kRows[] = {
     {"option fail-writes-after", "option fail-writes-after N", 1, 1, FailWritesAfter},
     {"option refuse-hooks", "option refuse-hooks call|get|both", 1, 1, RefuseHooks},
     {"option no-sound-device", "option no-sound-device", 0, 0, NoSoundDevice},
+    {"option registry-read-only", "option registry-read-only", 0, 0, RegistryReadOnly},
     {"terminate", "terminate [during-unload]", 0, 1, Terminate},
     {"joystick add", "joystick add NAME BUTTONS", 2, 2, JoystickAdd},
     {"joystick press", "joystick press N BUTTON", 2, 2, JoystickPress},
     {"joystick release", "joystick release N BUTTON", 2, 2, JoystickRelease},
     {"joystick remove", "joystick remove N", 1, 1, JoystickRemove},
+    {"joystick replug", "joystick replug N", 1, 1, JoystickReplug},
     {"sound-log", "sound-log on|off", 1, 1, SoundLog},
     {"sound-device", "sound-device off|on", 1, 1, SoundDevice},
     {"dialog-set", "dialog-set ID TEXT", 2, kAnyArgs, DialogSet},
