@@ -219,7 +219,8 @@ TEST(InjectE2e, JoystickButtonsRunTheirCommandsAlsoWithAnEarlierJoystickUnplugge
 
 // A button held on a joystick that is unplugged is released once: bound
 // with DOUBLE, the release runs its command (a held walk key would
-// otherwise walk on for ever).
+// otherwise walk on for ever). Plugged in again with the button still
+// held, the joystick sends a new press.
 TEST(InjectE2e, AButtonHeldOnAnUnpluggedJoystickIsReleasedOnce) {
   struct Case {
     const char* lines;
@@ -228,6 +229,9 @@ TEST(InjectE2e, AButtonHeldOnAnUnpluggedJoystickIsReleasedOnce) {
   const Case cases[] = {
       {"joystick press 1 2\nframes 5 dt 0.1\n", "1"},
       {"joystick press 1 2\nframes 2 dt 0.1\njoystick remove 1\nframes 5 dt 0.1\n", "0"},
+      {"joystick press 1 2\nframes 2 dt 0.1\njoystick remove 1\nframes 5 dt 0.1\n"
+       "joystick replug 1\nframes 5 dt 0.1\n",
+       "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
@@ -242,6 +246,8 @@ TEST(InjectE2e, AButtonHeldOnAnUnpluggedJoystickIsReleasedOnce) {
     ASSERT_TRUE(run.Ended()) << run.Dump();
     EXPECT_TRUE(run.Has("joystick 1 acquired")) << run.Dump();
     EXPECT_EQ(c.flyBy, Registry(run)["FlyByActive"]) << run.Dump();
+    const bool replugged = std::string(c.lines).find("replug") != std::string::npos;
+    EXPECT_EQ(replugged, run.Has("joystick 1 acquired again")) << run.Dump();
   }
 }
 
