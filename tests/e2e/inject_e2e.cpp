@@ -73,6 +73,19 @@ DeviceLoss FindDeviceLoss(const StandinRun& run) {
   return d;
 }
 
+// Two joysticks plugged in (Stick with 8 buttons, Pad with 4), the fly-by
+// off and one binding in the key file; 2.5 s of frames, then the lines.
+StandinRun RunJoystickFlight(const std::string& lines, const std::string& binding) {
+  return RunStandin(std::string("option record-views off\noption record-tower off\n"
+                                "registry-set FlyByActive 0\n"
+                                "joystick add Stick 8\n"
+                                "joystick add Pad 4\n"
+                                "load\n"
+                                "frames 25 dt 0.1\n") +
+                        lines + "unload\n",
+                    {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\n" + binding + "\r\n\r\n"}});
+}
+
 }  // namespace
 
 // A refused hook gives its message box, and the messages it would have
@@ -197,15 +210,7 @@ TEST(InjectE2e, JoystickButtonsRunTheirCommandsAlsoWithAnEarlierJoystickUnplugge
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
-    StandinRun run = RunStandin(std::string(
-                                    "option record-views off\noption record-tower off\n"
-                                    "registry-set FlyByActive 0\n"
-                                    "joystick add Stick 8\n"
-                                    "joystick add Pad 4\n"
-                                    "load\n"
-                                    "frames 25 dt 0.1\n") +
-                                    c.lines + "unload\n",
-                                {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nToggleFlyBy=JOYSTICK_2_BUTTON_3\r\n\r\n"}});
+    StandinRun run = RunJoystickFlight(c.lines, "ToggleFlyBy=JOYSTICK_2_BUTTON_3");
     ASSERT_TRUE(run.Ended()) << run.Dump();
     EXPECT_TRUE(run.Has("dinput enum-devices offered=2")) << run.Dump();
     EXPECT_TRUE(run.Has("joystick 1 acquired")) << run.Dump();
@@ -235,14 +240,7 @@ TEST(InjectE2e, AButtonHeldOnAnUnpluggedJoystickIsReleasedOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
-    StandinRun run = RunStandin(std::string(
-                                    "option record-views off\noption record-tower off\n"
-                                    "registry-set FlyByActive 0\n"
-                                    "joystick add Stick 8\n"
-                                    "load\n"
-                                    "frames 25 dt 0.1\n") +
-                                    c.lines + "unload\n",
-                                {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nToggleFlyBy=JOYSTICK_1_BUTTON_2,DOUBLE\r\n\r\n"}});
+    StandinRun run = RunJoystickFlight(c.lines, "ToggleFlyBy=JOYSTICK_1_BUTTON_2,DOUBLE");
     ASSERT_TRUE(run.Ended()) << run.Dump();
     EXPECT_TRUE(run.Has("joystick 1 acquired")) << run.Dump();
     EXPECT_EQ(c.flyBy, Registry(run)["FlyByActive"]) << run.Dump();
