@@ -298,14 +298,21 @@ HRESULT WINAPI BStop(IDirectSoundBuffer* b) {
 HRESULT WINAPI BUnlock(IDirectSoundBuffer* b, LPVOID p1, DWORD n1, LPVOID p2, DWORD n2) {
   return REALB(b)->Unlock(RB(b), p1, n1, p2, n2);
 }
+// Every try is recorded: what a lost device costs the module is counted
+// in tries, not in time.
 HRESULT WINAPI BRestore(IDirectSoundBuffer* b) {
   WrapBuffer* w = BufferOf(b);
-  if (!w->lost) return w->real->lpVtbl->Restore(w->real);
+  if (!w->lost) {
+    Rec("sound restore-try buffer=%d not-lost", w->number);
+    return w->real->lpVtbl->Restore(w->real);
+  }
   if (g_deviceOff) {
+    Rec("sound restore-try buffer=%d refused", w->number);
     if (!w->refusalRecorded) Rec("sound restore buffer=%d refused", w->number);
     w->refusalRecorded = 1;
     return DSERR_BUFFERLOST;
   }
+  Rec("sound restore-try buffer=%d ok", w->number);
   w->lost = 0;
   w->refusalRecorded = 0;
   Rec("sound restore buffer=%d ok", w->number);
@@ -456,14 +463,26 @@ HRESULT WINAPI StandinDirectSoundCreate8(LPCGUID guid, LPDIRECTSOUND8* out, LPUN
   return hr;
 }
 
+typedef VOID(WINAPI* SleepFn)(DWORD);
+void* g_realSleep;
+
+// The module's waits while the device is off are its sound code's waits
+// between restore tries: each one recorded, and still waited.
+VOID WINAPI StandinSleep(DWORD ms) {
+  if (g_deviceOff) Rec("sound sleep ms=%lu", static_cast<unsigned long>(ms));
+  reinterpret_cast<SleepFn>(g_realSleep)(ms);
+}
+
 }  // namespace
 
 int SoundRedirects(RedirectEntry* out, int capacity) {
-  if (!g_inject.usesSound || capacity < 1) return 0;
+  if (!g_inject.usesSound || capacity < 2) return 0;
   g_deviceOff = g_inject.noSoundDevice;
   out[0] = {"dsound.dll", "DirectSoundCreate8", reinterpret_cast<void*>(StandinDirectSoundCreate8),
             &g_realDirectSoundCreate8};
-  return 1;
+  if (!g_inject.usesSoundDevice) return 1;
+  out[1] = {"kernel32.dll", "Sleep", reinterpret_cast<void*>(StandinSleep), &g_realSleep};
+  return 2;
 }
 
 int CmdSoundLog(int argc, InjectTokens args) {

@@ -32,6 +32,7 @@ long g_registryWrites = 0;
 int g_writeFailureRecorded = 0;
 int g_registryFailureRecorded = 0;
 int g_terminateInUnload = 0;
+int g_terminateInSave = 0;
 
 [[noreturn]] void TerminateNow(const char* why) {
   Rec("terminate %s", why);
@@ -63,10 +64,43 @@ void MarkFailed(FILE* f) {
   errno = ENOSPC;
 }
 
+// Armed by terminate during-save: the module writes in a flight (neither
+// loading nor unloading) only to save its presets. The first line of the
+// stream it writes reaches the file; at its next write there the stream is
+// flushed and the process ends.
+FILE* g_saveStream = nullptr;
+long g_saveBytes = 0;
+int g_saveLineDone = 0;
+
+bool InsideASave(FILE* f) {
+  if (!g_terminateInSave || !g_module || ModuleUnloading()) return false;
+  if (!g_saveStream) g_saveStream = f;
+  return f == g_saveStream;
+}
+
+void EndInsideASave(FILE* f, const char* function) {
+  if (!g_saveLineDone || !InsideASave(f)) return;
+  typedef int(__cdecl * FflushFn)(FILE*);
+  FflushFn flush =
+      reinterpret_cast<FflushFn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("msvcrt.dll"), "fflush")));
+  if (flush) flush(f);
+  char why[96];
+  std::snprintf(why, sizeof why, "in=save at=msvcrt!%s written=%ld", function, g_saveBytes);
+  TerminateNow(why);
+}
+
+void CountSaved(const void* data, size_t done, FILE* f) {
+  if (!InsideASave(f)) return;
+  g_saveBytes += static_cast<long>(done);
+  if (std::memchr(data, '\n', done)) g_saveLineDone = 1;
+}
+
 size_t WriteBytes(const void* data, size_t n, FILE* f, const char* function) {
+  EndInsideASave(f, function);
   size_t allowed = Allowed(n, function);
   size_t done = allowed ? reinterpret_cast<FwriteFn>(g_realFwrite)(data, 1, allowed, f) : 0;
   if (allowed < n) MarkFailed(f);
+  CountSaved(data, done, f);
   return done;
 }
 
@@ -171,4 +205,10 @@ int CmdTerminate(int argc, InjectTokens args) {
     return 1;
   }
   return 0;
+}
+
+int CmdTerminateDuringSave() {
+  g_terminateInSave = 1;
+  Rec("terminate armed during-save");
+  return 1;
 }

@@ -92,6 +92,7 @@ int StartupRedirects(RedirectEntry* out, int capacity) {
 
 int LaterRedirects(RedirectEntry* out, int capacity) {
   int n = FaultRedirects(out, capacity);
+  n += FileFaultRedirects(out + n, capacity - n);
   n += SoundRedirects(out + n, capacity - n);
   return n;
 }

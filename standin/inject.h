@@ -17,10 +17,12 @@ struct InjectOptions {
   int refuseGetHook;
   int noSoundDevice;
   int registryReadOnly;
+  int failReplace;
   // Found in the scenario: lines that need a redirection made at load.
   int usesJoysticks;
   int usesSound;      // sound-log, sound-device, no-sound-device
-  int usesTerminate;  // terminate during-unload
+  int usesSoundDevice;  // sound-device, no-sound-device: the device may be off
+  int usesTerminate;  // terminate during-unload, terminate during-save
 };
 extern InjectOptions g_inject;
 
@@ -32,6 +34,7 @@ int InjectFailWritesAfter(const char* bytes);
 int InjectRefuseHooks(const char* which);
 int InjectNoSoundDevice();
 int InjectRegistryReadOnly();
+int InjectFailReplace();
 // Whether the module's load must go through the redirections at all.
 int InjectActive();
 
@@ -58,6 +61,14 @@ int FaultRedirects(RedirectEntry* out, int capacity);
 // Redirections that must be in place while DllMain runs.
 int StartupFaultRedirects(RedirectEntry* out, int capacity);
 int CmdTerminate(int argc, InjectTokens args);
+int CmdTerminateDuringSave();
+
+// ---- replaces refused, files held open (file_faults.cpp) ----
+int FileFaultRedirects(RedirectEntry* out, int capacity);
+// NAME relative to the root folder; 0 when it is held already (lock) or
+// not held (unlock).
+int CmdLockFile(const char* name);
+int CmdUnlockFile(const char* name);
 
 // ---- a key the module can read but not write (registry_deny.cpp) ----
 // Redirections in place from DllMain on.

@@ -21,7 +21,9 @@ void InjectScan(const char* scenarioPath) {
     if (std::sscanf(text, " %63s", word) != 1) continue;
     if (!std::strcmp(word, "joystick")) g_inject.usesJoysticks = 1;
     if (!std::strcmp(word, "sound-log") || !std::strcmp(word, "sound-device")) g_inject.usesSound = 1;
-    if (!std::strcmp(word, "terminate") && std::strstr(text, "during-unload")) g_inject.usesTerminate = 1;
+    if (!std::strcmp(word, "sound-device")) g_inject.usesSoundDevice = 1;
+    if (!std::strcmp(word, "terminate") && (std::strstr(text, "during-unload") || std::strstr(text, "during-save")))
+      g_inject.usesTerminate = 1;
   }
   std::fclose(f);
 }
@@ -46,6 +48,7 @@ int InjectRefuseHooks(const char* which) {
 int InjectNoSoundDevice() {
   g_inject.noSoundDevice = 1;
   g_inject.usesSound = 1;
+  g_inject.usesSoundDevice = 1;
   return 1;
 }
 
@@ -54,7 +57,12 @@ int InjectRegistryReadOnly() {
   return 1;
 }
 
+int InjectFailReplace() {
+  g_inject.failReplace = 1;
+  return 1;
+}
+
 int InjectActive() {
-  return g_inject.failWritesAfter >= 0 || g_inject.registryReadOnly || g_inject.refuseCallHook || g_inject.refuseGetHook || g_inject.usesJoysticks ||
+  return g_inject.failWritesAfter >= 0 || g_inject.registryReadOnly || g_inject.failReplace || g_inject.refuseCallHook || g_inject.refuseGetHook || g_inject.usesJoysticks ||
          g_inject.usesSound || g_inject.usesTerminate;
 }

@@ -14,6 +14,10 @@ int RefuseHooks(const Line& l, int first) { return InjectRefuseHooks(l.token[fir
 int NoSoundDevice(const Line&, int) { return InjectNoSoundDevice(); }
 int RegistryReadOnly(const Line&, int) { return InjectRegistryReadOnly(); }
 int Terminate(const Line& l, int first) { return Args(l, first, CmdTerminate); }
+int TerminateDuringSave(const Line&, int) { return CmdTerminateDuringSave(); }
+int FailReplace(const Line&, int) { return InjectFailReplace(); }
+int LockFile(const Line& l, int first) { return CmdLockFile(l.token[first]); }
+int UnlockFile(const Line& l, int first) { return CmdUnlockFile(l.token[first]); }
 int JoystickAdd(const Line& l, int first) { return Args(l, first, CmdJoystickAdd); }
 int JoystickPress(const Line& l, int first) { return Args(l, first, CmdJoystickPress); }
 int JoystickRelease(const Line& l, int first) { return Args(l, first, CmdJoystickRelease); }
@@ -33,6 +37,10 @@ const CommandRow kRows[] = {
     {"option no-sound-device", "option no-sound-device", 0, 0, NoSoundDevice},
     {"option registry-read-only", "option registry-read-only", 0, 0, RegistryReadOnly},
     {"terminate", "terminate [during-unload]", 0, 1, Terminate},
+    {"terminate during-save", "terminate during-save", 0, 0, TerminateDuringSave},
+    {"option fail-replace", "option fail-replace", 0, 0, FailReplace},
+    {"lock-file", "lock-file NAME", 1, 1, LockFile},
+    {"unlock-file", "unlock-file NAME", 1, 1, UnlockFile},
     {"joystick add", "joystick add NAME BUTTONS", 2, 2, JoystickAdd},
     {"joystick press", "joystick press N BUTTON", 2, 2, JoystickPress},
     {"joystick release", "joystick release N BUTTON", 2, 2, JoystickRelease},

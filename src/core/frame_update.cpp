@@ -6,7 +6,8 @@
 //     -> RefreshHostModules (engine/host_access.cpp) -> UpdateEyepoint
 //     (engine/eyepoint.cpp), which writes the active HostView back
 //     -> UpdateWalkingPilot (engine/walking_pilot.cpp);
-//     then RunSoundStep (core/sound_triggers.cpp) -> sound/effect_sound_set.cpp
+//     then RunSoundStep (core/sound_triggers.cpp) -> sound/effect_sound_set.cpp;
+//   while it is off, EndWalkingPilot (engine/walking_pilot.cpp) ends a walk
 //   RunFlyByStep (features/fly_by.cpp) or ShowApproachPoint
 //     (features/approach_view.cpp) -> SetTowerPosition (engine/tower_position.cpp)
 //   RunTrafficTrackStep (features/traffic_track.cpp), RunSceneryPadlockStep
@@ -29,6 +30,7 @@
 #include "engine/host_access.h"
 #include "engine/tower_position.h"
 #include "engine/view_engine.h"
+#include "engine/walking_pilot.h"
 #include "features/approach_view.h"
 #include "features/command_handler.h"
 #include "features/fly_by.h"
@@ -105,8 +107,17 @@ void RunFrameUpdate() {
   if (s.InternalViewActive != 0) {
     HandSettingsToEngine(&engine, s);
     StepViewEngine(&engine);
+    // The host showed another record: the walk is over, also for the
+    // footsteps and the menu.
+    if (engine.walker.walkEndedByHost) {
+      engine.walker.walkEndedByHost = 0;
+      s.ExternalPilotView = 0;
+    }
     if (clock.runTime > kSoundDelay) RunSoundStep();
   } else {
+    // A walk does not outlive the internal view functions: its record
+    // would stay the walker's, with neither menu item checked.
+    EndWalkingPilot(&engine);
     SilenceLoopingSounds();
     // The tower camera needs GLOBAL.DLL from the first start, also while
     // the engine, which otherwise finds it, is not stepped.

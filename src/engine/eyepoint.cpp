@@ -106,8 +106,9 @@ int HostChangedView(const HostView& mine, const HostView& host) {
          mine.byte44 != host.byte44;
 }
 
-void TakeOverHostView(ViewEngine* e, const HostView& host) {
+void TakeOverHostView(ViewEngine* e, const HostView& host, HostAddress view) {
   std::memcpy(&e->viewCopy, &host, sizeof(HostView));
+  e->viewCopyAddress = view;
 
   float rows[9];
   for (int i = 0; i < 9; ++i) rows[i] = host.rotation[kHostRotationCells[i]];
@@ -169,10 +170,13 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
 
   HostView host;
   if (!HostRead(view, &host, sizeof host)) return 0;
-  // A copy of another kind of view is never written over this one, not even
-  // while a Pilot command or mouse look leaves the host unchecked: the host
-  // switched views, and the cockpit would become the spot view for good.
-  const int changed = (checkHost && HostChangedView(e->viewCopy, host)) || e->viewCopy.viewType != host.viewType;
+  // A copy of another record or another kind of view is never written over
+  // this one, not even while a Pilot command or mouse look leaves the host
+  // unchecked: the host switched views, and the cockpit would become the
+  // spot view for good, or another cockpit record would get this one's
+  // fields (the host's own pointer at +0x118 among them).
+  const int changed = (checkHost && HostChangedView(e->viewCopy, host)) || e->viewCopy.viewType != host.viewType ||
+                      e->viewCopyAddress != view;
 
   const double step = 2.0 * d;
   ApproachVector(e->cockpit.eye, e->cockpit.eyeTarget, e->cockpit.eyeRate, step);
@@ -192,7 +196,7 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   ApplyHeadEffects(e, in, h);
 
   // With the mouse off in the spot view the engine only mirrors the host.
-  if (changed || (type == kViewTypeSpot && !e->input.useMouseInSpot)) TakeOverHostView(e, host);
+  if (changed || (type == kViewTypeSpot && !e->input.useMouseInSpot)) TakeOverHostView(e, host, view);
 
   const Vec3 offsets = {e->effects.latencyOffset.x + e->effects.turbOffset.x + e->effects.overspeedOffset.x,
                         e->effects.latencyOffset.y + e->effects.turbOffset.y + e->effects.overspeedOffset.y,

@@ -83,6 +83,34 @@ int FindGlobalModule(ViewEngine* engine) {
 // No host layout has anywhere near this many view windows.
 static const int32_t kMaxViewWindows = 256;
 
+namespace {
+
+// The window list of one layout mode's field of the manager: 1 with its
+// array and count (at most kMaxViewWindows) when it can be read and has any.
+int ReadViewList(HostAddress manager, uint32_t listField, HostAddress* list, int32_t* count) {
+  if (!HostIsReadable(manager + listField, kViewListCount + 4)) return 0;
+  *list = HostReadU32(manager + listField);
+  *count = HostReadI32(manager + listField + kViewListCount);
+  if (*count < 1 || *list == 0) return 0;
+  if (*count > kMaxViewWindows) *count = kMaxViewWindows;
+  return 1;
+}
+
+// The record window i of a list shows, 0 when it shows none; *end is set
+// where the array's memory ends.
+HostAddress WindowView(HostAddress list, int32_t i, int* end) {
+  HostAddress element = list + 4u * static_cast<uint32_t>(i);
+  if (!HostIsReadable(element, 4)) {
+    *end = 1;
+    return 0;
+  }
+  HostAddress window = HostReadU32(element);
+  if (window == 0 || !HostIsReadable(window + kWindowRecordView, 4)) return 0;
+  return HostReadU32(window + kWindowRecordView);
+}
+
+}  // namespace
+
 HostAddress FindActiveView(const ViewEngine* engine) {
   HostAddress manager = engine->host.viewManager;
   if (manager == 0) return 0;
@@ -94,25 +122,34 @@ HostAddress FindActiveView(const ViewEngine* engine) {
     case 5: listField = kViewListMode5; break;
     default: return 0;
   }
-  if (!HostIsReadable(manager + listField, kViewListCount + 4)) return 0;
-  HostAddress list = HostReadU32(manager + listField);
-  int32_t count = HostReadI32(manager + listField + kViewListCount);
-  if (count < 1 || list == 0) return 0;
-  if (count > kMaxViewWindows) count = kMaxViewWindows;
+  HostAddress list;
+  int32_t count;
+  if (!ReadViewList(manager, listField, &list, &count)) return 0;
 
-  for (int32_t i = 0; i < count; ++i) {
-    HostAddress element = list + 4u * static_cast<uint32_t>(i);
-    // The array ends where its memory does.
-    if (!HostIsReadable(element, 4)) break;
-    HostAddress window = HostReadU32(element);
-    if (window == 0 || !HostIsReadable(window + kWindowRecordView, 4)) continue;
-    HostAddress view = HostReadU32(window + kWindowRecordView);
+  int end = 0;
+  for (int32_t i = 0; i < count && !end; ++i) {
+    HostAddress view = WindowView(list, i, &end);
     // Callers copy the whole record, so all of it must be readable.
     if (view == 0 || !HostIsReadable(view, sizeof(HostView))) continue;
     int32_t type = HostReadI32(view + offsetof(HostView, viewType));
     if (type == kViewTypePanel || type == kViewTypeCockpit || type == kViewTypeTower || type == kViewTypeSpot ||
         type == kWalkerViewType)
       return view;
+  }
+  return 0;
+}
+
+int ViewShownByWindow(const ViewEngine* engine, HostAddress view) {
+  HostAddress manager = engine->host.viewManager;
+  if (manager == 0 || view == 0) return 0;
+  const uint32_t fields[3] = {kViewListMode3, kViewListMode4, kViewListMode5};
+  for (uint32_t field : fields) {
+    HostAddress list;
+    int32_t count;
+    if (!ReadViewList(manager, field, &list, &count)) continue;
+    int end = 0;
+    for (int32_t i = 0; i < count && !end; ++i)
+      if (WindowView(list, i, &end) == view) return 1;
   }
   return 0;
 }

@@ -14,6 +14,8 @@ int RefreshHostModules(ViewEngine* engine);
 int FindGlobalModule(ViewEngine* engine);
 // Host address of the active HostView, or 0.
 HostAddress FindActiveView(const ViewEngine* engine);
+// 1 when a window of any of the view manager's lists shows the record at view.
+int ViewShownByWindow(const ViewEngine* engine, HostAddress view);
 // Host address of the "BLCK" block of one scenery object, or 0.
 HostAddress FindSurfaceBlock(HostAddress object);
 // The same from a block directory at directory whose first size bytes have

@@ -101,8 +101,17 @@ struct SpotView {
 // The walking pilot.
 struct WalkerState {
   HostView savedView;  // the view when the walk started; restored at its end
+  HostAddress walkView;  // the record the walk took over, the only one it writes
+  // A walk's saved record whose own record was not shown when the walk
+  // ended: it goes back the next time that address is active as the
+  // walker's. pendingAddress 0: none.
+  HostView pendingView;
+  HostAddress pendingAddress;
   int walkRequested;   // copied from the settings every stepped frame
   int walkActive;      // 1 exactly while savedView holds a view to restore
+  // The walk ended because the host made another record active; the frame
+  // update clears the settings' flag and this.
+  int walkEndedByHost;
   int keepWalkerPosition;  // a preset set the walker's place: the next walk keeps it
   int running;             // Shift was down at the last step
   Vec3 walkerPosition;     // latitude deg, longitude deg, altitude m
@@ -149,6 +158,7 @@ struct ViewEngine {
   double lastTime;  // s of the system timer at the previous step
   double frameDt;   // s between the last two steps, not clamped
   HostView viewCopy;  // the active view's record, edited and written back whole
+  HostAddress viewCopyAddress;  // the record viewCopy was taken from
   int inCockpit;      // the active view is a 2D or virtual cockpit this frame
   int viewType;       // of the active view at the last eyepoint update
 

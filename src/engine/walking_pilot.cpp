@@ -13,6 +13,7 @@
 #include "engine/view_math.h"
 #include "host/host_encoding.h"
 #include "host/host_layout.h"
+#include "host/host_memory.h"
 #include "host/host_records.h"
 #include "host/host_vars.h"
 #include "host/platform_host.h"
@@ -44,6 +45,9 @@ const double kStartLeft = 10.0;        // m to the left of the aircraft
 const double kStartAhead = 10.0;       // m ahead of it
 const double kProbeHeight = 100000.0;  // m above sea level
 const double kSubRecordUnit = 1073741824.0;
+// A kept place farther from the aircraft than this (a preset recalled in
+// the air) lies where the host has no scenery loaded.
+const double kKeptPlaceReach = 5000.0;  // m
 
 void WriteView(HostAddress view, uint32_t offset, const void* in, uint32_t size) { HostWrite(view + offset, in, size); }
 
@@ -58,13 +62,23 @@ void StartWalk(ViewEngine* e, HostAddress view) {
 
   Vec3 offset = {-kStartLeft, 0.0, kStartAhead};
   RotateY(offset, heading * kDegToRad);
+  // Too far from the aircraft, the kept place is dropped: the walk starts
+  // beside the aircraft as without a preset.
+  if (w.keepWalkerPosition) {
+    const Vec3 kept = {w.walkerPosition.x, w.walkerPosition.y, kEarthRadius};
+    const Vec3 here = {aircraft.x, aircraft.y, kEarthRadius};
+    if (!(Length(GeoToLocalDegrees(kept, here)) <= kKeptPlaceReach)) w.keepWalkerPosition = 0;
+  }
   if (!w.keepWalkerPosition) {
     const Vec3 start = LocalToGeoDegrees(aircraft, offset);
     w.walkerPosition.x = start.x;
     w.walkerPosition.y = start.y;
   }
   HostRead(view, &w.savedView, sizeof(HostView));
+  w.walkView = view;
   w.walkActive = 1;
+  // The record is taken over again as it is now.
+  if (w.pendingAddress == view) w.pendingAddress = 0;
   w.groundAltitude = vars[3].value / kHostElevationScale;
   if (!w.keepWalkerPosition) {
     w.walkerPosition.z = w.groundAltitude;
@@ -197,6 +211,28 @@ void StepWalk(ViewEngine* e, HostAddress view) {
   WriteViewMatrix(e->host.viewMatrixAddress, v, heading, w.walkerHeadPitch, w.walkerZoom);
 }
 
+// 1 when the record at view is shown by a window and reads the walker's type.
+int ShownAsWalker(const ViewEngine* e, HostAddress view) {
+  if (!ViewShownByWindow(e, view) || !HostIsReadable(view, sizeof(HostView))) return 0;
+  return HostReadI32(view + offsetof(HostView, viewType)) == kWalkerViewType;
+}
+
+// The saved record goes back into the walk's own record: at once when that
+// is the active one (whatever the host did to it) or is still shown as the
+// walker's, else the next time it is active as the walker's. No other
+// record is written.
+void EndWalk(ViewEngine* e, HostAddress active) {
+  WalkerState& w = e->walker;
+  if (w.walkView == active || ShownAsWalker(e, w.walkView)) {
+    HostWrite(w.walkView, &w.savedView, sizeof(HostView));
+  } else {
+    w.pendingView = w.savedView;
+    w.pendingAddress = w.walkView;
+  }
+  w.walkActive = 0;
+  w.walkView = 0;
+}
+
 }  // namespace
 
 int UpdateWalkingPilot(ViewEngine* engine) {
@@ -204,14 +240,29 @@ int UpdateWalkingPilot(ViewEngine* engine) {
   if (view == 0) return 0;
   WalkerState& w = engine->walker;
   if (!(w.eyeHeight >= kMinEyeHeight)) w.eyeHeight = kMinEyeHeight;
+  if (w.pendingAddress == view && HostReadI32(view + offsetof(HostView, viewType)) == kWalkerViewType) {
+    HostWrite(view, &w.pendingView, sizeof(HostView));
+    w.pendingAddress = 0;
+  }
+  if (w.walkActive && view != w.walkView) {
+    // The host shows another record: the walk ends and starts in no other.
+    EndWalk(engine, view);
+    w.walkRequested = 0;
+    w.walkEndedByHost = 1;
+    return 1;
+  }
   if (!w.walkRequested) {
-    if (w.walkActive) {
-      HostWrite(view, &w.savedView, sizeof(HostView));
-      w.walkActive = 0;
-    }
+    if (w.walkActive) EndWalk(engine, view);
     return 1;
   }
   if (!w.walkActive) StartWalk(engine, view);
   StepWalk(engine, view);
+  return 1;
+}
+
+int EndWalkingPilot(ViewEngine* engine) {
+  if (!engine->walker.walkActive) return 0;
+  RefreshHostModules(engine);
+  EndWalk(engine, FindActiveView(engine));
   return 1;
 }

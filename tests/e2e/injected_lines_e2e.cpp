@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/standin_run.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -22,7 +25,7 @@ int Find(const StandinRun& run, const std::string& prefix, int from = 0) {
 }
 
 // Lines starting with prefix between the lines at from and to.
-[[maybe_unused]] int CountBetween(const StandinRun& run, const std::string& prefix, int from, int to) {
+int CountBetween(const StandinRun& run, const std::string& prefix, int from, int to) {
   int n = 0;
   for (int i = from; i >= 0 && i < to && i < static_cast<int>(run.lines.size()); ++i)
     if (run.lines[i].compare(0, prefix.size(), prefix) == 0) ++n;
@@ -101,4 +104,159 @@ TEST(InjectedLines, AReadOnlyKeyRefusesEveryOpenForWritingAndServesReads) {
   EXPECT_TRUE(absent.Has("registry-key absent")) << absent.Dump();
   EXPECT_GT(absent.Count("registry-read-only RegOpenKeyExA " + key + " access=0x20019 result=2"), 0)
       << absent.Dump();
+}
+
+// With the sound device off, every restore try of the module and every wait
+// it makes meanwhile is a line of its own; none once the device is back.
+TEST(InjectedLines, EveryRestoreTryAndEveryWaitWhileTheDeviceIsOffIsRecorded) {
+  StandinRun run = RunStandin(std::string(kQuiet) +
+                              "load\n"
+                              "sound-log on\n"
+                              "command 30723 post\n"  // the internal view functions on
+                              "var 343 7\n"           // a light wind, heard in the spot view
+                              "view show spot\n"
+                              "frames 60 dt 0.1\n"
+                              "sound-device off\n"
+                              "frames 25 dt 0.1\n"
+                              "sound-device on\n"
+                              "frames 15 dt 0.1\n"
+                              "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_TRUE(run.Has("redirect kernel32.dll!Sleep ok")) << run.Dump();
+  const int off = Find(run, "sound-device off buffers-lost=");
+  const int on = Find(run, "sound-device on");
+  ASSERT_GT(off, 0) << run.Dump();
+  ASSERT_GT(on, off) << run.Dump();
+  const int end = static_cast<int>(run.lines.size());
+  const int refusedTries = CountBetween(run, "sound restore-try buffer=", off, on);
+  EXPECT_GT(refusedTries, 0) << run.Dump();
+  for (int i = off; i < on; ++i) {
+    if (run.lines[i].compare(0, 17, "sound restore-try") == 0) {
+      EXPECT_NE(std::string::npos, run.lines[i].find(" refused")) << run.lines[i];
+    }
+  }
+  EXPECT_GT(CountBetween(run, "sound sleep ms=", off, on), 0) << run.Dump();
+  EXPECT_EQ(0, CountBetween(run, "sound sleep ", 0, off) + CountBetween(run, "sound sleep ", on, end)) << run.Dump();
+  EXPECT_EQ(0, CountBetween(run, "sound restore-try ", 0, off)) << run.Dump();
+  // Back on: the first try of a buffer restores it, and is its last.
+  const int tried = Find(run, "sound restore-try buffer=", on);
+  ASSERT_GT(tried, on) << run.Dump();
+  const std::string buffer = Field(run.lines[tried], "buffer");
+  EXPECT_EQ("sound restore-try buffer=" + buffer + " ok", run.lines[tried]) << run.Dump();
+  EXPECT_EQ(1, CountBetween(run, "sound restore-try buffer=" + buffer + " ", on, end)) << run.Dump();
+}
+
+namespace {
+
+const char kViews[] = "View.3=0,1.5000,2.0000,3.0000,10.0000,20.0000,0.0000,1.0000\n";
+
+// The presets saved over views.vpf in a flight; `middle` runs after it.
+std::string SaveFlight(const std::string& options, const std::string& middle = "") {
+  return std::string(kQuiet) + options +
+         "load\n"
+         "command InternalPilotView post\n"
+         "frames 5 dt 0.1\n"
+         "file-dialog views.vpf\n"
+         "command SaveViewConfig post\n"
+         "frames 5 dt 0.1\n" +
+         middle + "unload\n";
+}
+
+// Names and sizes of the files directly in a folder.
+std::vector<std::pair<std::string, long>> FilesIn(const std::string& folder) {
+  std::vector<std::pair<std::string, long>> out;
+  WIN32_FIND_DATAA d;
+  HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &d);
+  if (h == INVALID_HANDLE_VALUE) return out;
+  do {
+    if (!(d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) out.push_back({d.cFileName, static_cast<long>(d.nFileSizeLow)});
+  } while (FindNextFileA(h, &d));
+  FindClose(h);
+  return out;
+}
+
+}  // namespace
+
+// Refused replaces: the old file stays whatever the module wrote beside it.
+TEST(InjectedLines, ARefusedReplaceLeavesTheOldFile) {
+  const std::string keys = "[Keyboard]\nToggleFlyBy=F,SHIFT\n";
+  StandinRun run = RunStandin(SaveFlight("option fail-replace\n"),
+                              {{"views.vpf", kViews}, {"Sightvantage2004.cfg", keys}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_TRUE(run.Has("redirect kernel32.dll!MoveFileExA ok")) << run.Dump();
+  const std::vector<std::string> refused = run.With("fault replace refused MoveFileExA ");
+  ASSERT_EQ(2u, refused.size()) << run.Dump();
+  EXPECT_NE(std::string::npos, refused[0].find(" \"views.vpf\"")) << run.Dump();
+  EXPECT_NE(std::string::npos, refused[1].find(" \"Sightvantage2004.cfg\"")) << run.Dump();
+  EXPECT_EQ(kViews, ReadFileBytes(run.root + "\\views.vpf"));
+  EXPECT_EQ(keys, ReadFileBytes(run.root + "\\Sightvantage2004.cfg"));
+
+  // A move onto no file is no replace.
+  StandinRun fresh = RunStandin(SaveFlight("option fail-replace\n"));
+  ASSERT_TRUE(fresh.Ended()) << fresh.Dump();
+  EXPECT_EQ(0, fresh.Count("fault replace refused")) << fresh.Dump();
+  EXPECT_NE("<missing>", ReadFileBytes(fresh.root + "\\views.vpf"));
+}
+
+// A file held open without sharing cannot be opened by anyone, the
+// stand-in included, until it is let go.
+TEST(InjectedLines, AFileHeldOpenByAnotherProgramCannotBeOpened) {
+  StandinRun run = RunStandin(SaveFlight("lock-file views.vpf\nrecord-file views.vpf\n",
+                                         "unlock-file views.vpf\nrecord-file views.vpf\n"),
+                              {{"views.vpf", kViews}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const int held = Find(run, "lock-file views.vpf held");
+  const int released = Find(run, "unlock-file views.vpf released");
+  ASSERT_GE(held, 0) << run.Dump();
+  ASSERT_GT(released, held) << run.Dump();
+  const int absent = Find(run, "file views.vpf absent");
+  EXPECT_GT(absent, held) << run.Dump();
+  EXPECT_LT(absent, released) << run.Dump();
+  EXPECT_GT(Find(run, "file views.vpf bytes=", released), released) << run.Dump();
+  EXPECT_EQ(kViews, ReadFileBytes(run.root + "\\views.vpf"));  // the save could not replace it
+
+  struct BadCase {
+    const char* lines;
+    const char* usage;
+  };
+  const BadCase bad[] = {
+      {"lock-file missing.txt\n", "lock-file NAME"},
+      {"lock-file views.vpf\nlock-file views.vpf\n", "lock-file NAME"},
+      {"unlock-file views.vpf\n", "unlock-file NAME"},
+  };
+  for (const BadCase& b : bad) {
+    SCOPED_TRACE(b.lines);
+    StandinRun r = RunStandin(std::string(b.lines) + "note not reached\n", {{"views.vpf", kViews}});
+    EXPECT_EQ(4u, r.exitCode) << r.Dump();
+    EXPECT_EQ(0, r.Count("note not reached")) << r.Dump();
+    bool usage = false;
+    for (const std::string& l : r.With("error line="))
+      usage = usage || l.find(std::string("usage: ") + b.usage) != std::string::npos;
+    EXPECT_TRUE(usage) << r.Dump();
+  }
+}
+
+// The process ends inside the next preset save, with the first line of the
+// new file written; the old presets stay.
+TEST(InjectedLines, TheProcessEndsInsideTheNextSaveWithTheNewFilePartlyWritten) {
+  StandinRun run = RunStandin(SaveFlight("terminate during-save\n"), {{"views.vpf", kViews}});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(5u, run.exitCode) << run.Dump();
+  EXPECT_TRUE(run.Has("terminate armed during-save")) << run.Dump();
+  ASSERT_FALSE(run.lines.empty());
+  const std::string last = run.lines.back();
+  ASSERT_EQ("terminate in=save at=msvcrt!", last.substr(0, 28)) << run.Dump();
+  EXPECT_EQ(0, run.Count("unload ok")) << run.Dump();
+  const long written = std::atol(Field(last, "written").c_str());
+  EXPECT_GT(written, 0) << last;
+  EXPECT_EQ(kViews, ReadFileBytes(run.root + "\\views.vpf"));
+  int partial = 0;
+  for (const auto& f : FilesIn(run.root)) {
+    const std::string bytes = ReadFileBytes(run.root + "\\" + f.first);
+    if (f.first == "views.vpf" || bytes.compare(0, 5, "View.") != 0) continue;
+    ++partial;
+    EXPECT_EQ(written + 1, f.second) << f.first << ": " << bytes;  // the line end as \r\n
+    EXPECT_EQ(bytes.size() - 1, bytes.find('\n')) << f.first << ": one line, and whole";
+  }
+  EXPECT_EQ(1, partial) << run.Dump();
 }

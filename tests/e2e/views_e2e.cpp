@@ -99,3 +99,34 @@ TEST(Views, TheCockpitShownWhileAPilotKeyIsHeldStaysTheCockpit) {
   const std::string eye = Field(views.back(), "eye");
   EXPECT_EQ(eye.substr(0, eye.rfind(',')), "-0.5000,1.0000") << views.back();
 }
+
+// Another record of the cockpit's kind shown while a Pilot key is held: it
+// is taken over with its own eye, not given the first record's.
+TEST(Views, AnotherCockpitRecordShownWhileAPilotKeyIsHeldKeepsItsOwnFields) {
+  StandinRun run = RunStandin(std::string(kCalmStart) +
+                                  "view type 2 extra\n"
+                                  "key down W\n"
+                                  "frames 2 dt 0.1\n"
+                                  "view show extra\n"
+                                  "frames 3 dt 0.1\n"
+                                  "key up W\n"
+                                  "frames 2 dt 0.1\n"
+                                  "view show cockpit\n"
+                                  "frames 1 dt 0.1\n"
+                                  "unload\n",
+                              {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nPilotForward=W,DOUBLE\r\n\r\n"}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> views = run.With("view frame=");
+  ASSERT_EQ(views.size(), 20u) << run.Dump();
+  for (size_t i = 14; i < 19; ++i) {
+    EXPECT_EQ(Field(views[i], "name"), "extra") << views[i];
+    EXPECT_EQ(Field(views[i], "type"), "2") << views[i];
+    // Its own eye (base 0), walked forward while the key was held.
+    const std::string eye = Field(views[i], "eye");
+    EXPECT_EQ(eye.substr(0, eye.rfind(',')), "0.0000,0.0000") << views[i];
+  }
+  // The cockpit record kept its own eye too.
+  EXPECT_EQ(Field(views[19], "name"), "cockpit") << views[19];
+  const std::string eye = Field(views[19], "eye");
+  EXPECT_EQ(eye.substr(0, eye.rfind(',')), "-0.5000,1.0000") << views[19];
+}

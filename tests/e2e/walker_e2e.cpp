@@ -165,3 +165,70 @@ TEST(Walker, TheCockpitComesBackAsTheWalkFoundIt) {
     EXPECT_EQ(ViewState(views[3]), ViewState(views[2]));
   }
 }
+
+// The host shows the spot view during a walk: the walk ends (the menu item
+// too), the spot record stays as the host made it, and the cockpit record
+// comes back as the walk found it when the host shows it again; a second
+// walk starts from it as the first did.
+TEST(Walker, AnotherViewShownEndsTheWalkAndLeavesBothRecordsTheirOwn) {
+  StandinRun run = RunStandin(std::string(kParked) +
+                              "command ExternalPilotView post\n"
+                              "frames 5 dt 0.1\n"
+                              "record-view\n"
+                              "view show spot\n"
+                              "frames 3 dt 0.1\n"
+                              "record-view\n"
+                              "menu-init\n"
+                              "view show cockpit\n"
+                              "frames 1 dt 0.1\n"
+                              "record-view\n"
+                              "command ExternalPilotView post\n"
+                              "frames 3 dt 0.1\n"
+                              "record-view\n"
+                              "command ExternalPilotView post\n"
+                              "frames 1 dt 0.1\n"
+                              "record-view\n"
+                              "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(run.Count("crash"), 0);
+  const std::vector<std::string> views = run.With("view frame=");
+  ASSERT_EQ(views.size(), 6u) << run.Dump();
+  EXPECT_EQ(Field(views[1], "type"), "1250");
+  EXPECT_EQ(Field(views[2], "name"), "spot") << views[2];
+  EXPECT_EQ(Field(views[2], "type"), "4") << views[2];
+  EXPECT_EQ(Field(views[2], "spot"), "180.000,150.000,20.000,1.0000") << views[2];
+  const std::vector<MenuSnapshot> menus = Menus(run);
+  ASSERT_EQ(menus.size(), 1u) << run.Dump();
+  EXPECT_EQ(menus[0].Checked(30724), 0);
+  EXPECT_EQ(menus[0].Checked(30723), 1);
+  EXPECT_EQ(ViewState(views[3]), ViewState(views[0])) << run.Dump();
+  EXPECT_EQ(Field(views[4], "type"), "1250");
+  EXPECT_NEAR(Number(views[4], "heading"), 90.0, 0.01) << views[4];
+  EXPECT_EQ(ViewState(views[5]), ViewState(views[0])) << run.Dump();
+}
+
+// "Internal pilot view" switched off during a walk: the cockpit comes back
+// in that frame, with neither menu item checked.
+TEST(Walker, InternalViewOffEndsTheWalkAtOnce) {
+  StandinRun run = RunStandin(std::string(kParked) +
+                              "command ExternalPilotView post\n"
+                              "frames 5 dt 0.1\n"
+                              "record-view\n"
+                              "command InternalPilotView post\n"
+                              "frames 1 dt 0.1\n"
+                              "record-view\n"
+                              "menu-init\n"
+                              "frames 3 dt 0.1\n"
+                              "record-view\n"
+                              "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> views = run.With("view frame=");
+  ASSERT_EQ(views.size(), 4u) << run.Dump();
+  EXPECT_EQ(Field(views[1], "type"), "1250");
+  EXPECT_EQ(ViewState(views[2]), ViewState(views[0])) << run.Dump();
+  EXPECT_EQ(ViewState(views[3]), ViewState(views[0])) << run.Dump();
+  const std::vector<MenuSnapshot> menus = Menus(run);
+  ASSERT_EQ(menus.size(), 1u) << run.Dump();
+  EXPECT_EQ(menus[0].Checked(30723), 0);
+  EXPECT_EQ(menus[0].Checked(30724), 0);
+}

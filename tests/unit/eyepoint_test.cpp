@@ -353,19 +353,25 @@ TEST(UpdateEyepoint, PilotCommandsWalkTheEyeAndTurnTheHead) {
   }
 }
 
+namespace {
+
+// The updates that leave the host unchecked.
+struct UncheckedUpdate {
+  const char* what;
+  int moveForward;
+  int checkHost;
+};
+const UncheckedUpdate kUncheckedUpdates[] = {
+    {"a Pilot command held", 1, 1},
+    {"an update right after mouse look", 0, 0},
+};
+
+}  // namespace
+
 TEST(UpdateEyepoint, AViewOfAnotherKindIsTakenOverEvenWhileTheHostIsNotChecked) {
   // The engine's copy is of the spot view when the host shows the cockpit:
   // written back, it would turn the cockpit into a spot view for good.
-  struct Case {
-    const char* what;
-    int moveForward;
-    int checkHost;
-  };
-  const Case cases[] = {
-      {"a Pilot command held", 1, 1},
-      {"an update right after mouse look", 0, 0},
-  };
-  for (const Case& c : cases) {
+  for (const UncheckedUpdate& c : kUncheckedUpdates) {
     SCOPED_TRACE(c.what);
     FakeCockpit f(4);
     f.e->frameDt = 0.02;
@@ -383,6 +389,38 @@ TEST(UpdateEyepoint, AViewOfAnotherKindIsTakenOverEvenWhileTheHostIsNotChecked) 
     EXPECT_EQ(2, f.e->viewCopy.viewType);
     EXPECT_EQ(2.0, f.e->cockpit.zoom);
     EXPECT_EQ(128, f.Get().cockpitZoom);
+  }
+}
+
+TEST(UpdateEyepoint, AnotherRecordOfTheSameKindIsTakenOverEvenWhileTheHostIsNotChecked) {
+  // The engine's copy is of one cockpit record when the host shows another:
+  // written back, it would put the first record's fields, the host's own
+  // pointer at +0x118 among them, into the second.
+  for (const UncheckedUpdate& c : kUncheckedUpdates) {
+    SCOPED_TRACE(c.what);
+    FakeCockpit f(2);
+    HostView first = f.Get();
+    first.subRecord = 0x1234;
+    f.Put(first);
+    f.e->frameDt = 0.02;
+    ASSERT_EQ(1, UpdateEyepoint(f.e, 1));
+
+    HostView other = f.Get();
+    other.subRecord = 0x5678;
+    other.cockpitZoom = 128;
+    other.eyeBase[2] = 512;
+    const HostAddress second = FakeHostAlloc(sizeof(HostView));
+    FakeHostPut<HostView>(second, other);
+    const HostAddress window = FakeHostGet<uint32_t>(FakeHostGet<uint32_t>(f.manager + 0x20));
+    FakeHostPut<uint32_t>(window + 0x18, second);
+    f.e->move.moveForward = c.moveForward;
+    ASSERT_EQ(1, UpdateEyepoint(f.e, c.checkHost));
+    const HostView after = FakeHostGet<HostView>(second);
+    EXPECT_EQ(0x5678u, after.subRecord);
+    EXPECT_EQ(512, after.eyeBase[2]);
+    EXPECT_EQ(128, after.cockpitZoom);
+    EXPECT_EQ(2.0, f.e->cockpit.zoom);
+    EXPECT_EQ(0x1234u, f.Get().subRecord);  // the first record is not written
   }
 }
 

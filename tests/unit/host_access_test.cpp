@@ -24,6 +24,7 @@ class HostReadsProbed : public ::testing::Test {
 // The fixtures carry the functions' names, so the calls below say ::Name.
 using RefreshHostModules = HostReadsProbed;
 using FindActiveView = HostReadsProbed;
+using ViewShownByWindow = HostReadsProbed;
 using ReadTrafficList = HostReadsProbed;
 using FindSurfaceBlock = HostReadsProbed;
 using EncodeHostFixed64 = HostReadsProbed;
@@ -297,6 +298,33 @@ TEST_F(FindActiveView, BadHostPointersGiveNoneOrAreSkipped) {
   e->host.viewLayoutModeAddress = 0;
   EXPECT_EQ(0u, ::FindActiveView(e));
   EXPECT_EQ(0u, ::FindActiveView(EngineWithManager(0)));
+}
+
+// A record counts as shown when a window of any of the three lists shows
+// it, whatever its type and the layout mode; bad pointers are skipped.
+TEST_F(ViewShownByWindow, LooksThroughEveryListOfTheManager) {
+  MapHostImage();
+  HostAddress manager = FakeHostAlloc(0x50);
+  std::vector<HostAddress> v3, v4, v5;
+  BuildWindowList(manager, 0x20, {2, 7}, &v3);
+  BuildWindowList(manager, 0x30, {4}, &v4);
+  BuildWindowList(manager, 0x40, {0, 1250}, &v5);
+  FakeHostPut<int32_t>(0x47D0BC, 3);
+  ViewEngine* e = EngineWithManager(manager);
+  for (HostAddress v : {v3[0], v3[1], v4[0], v5[0], v5[1]}) EXPECT_EQ(1, ::ViewShownByWindow(e, v)) << v;
+  EXPECT_EQ(0, ::ViewShownByWindow(e, FakeHostAlloc(sizeof(HostView))));
+  EXPECT_EQ(0, ::ViewShownByWindow(e, 0));
+
+  // An unreadable window of the first list, the second list unreadable:
+  // the record the third list shows is still found.
+  FakeHostSetReadable(FakeHostGet<uint32_t>(FakeHostGet<uint32_t>(manager + 0x20)), 0);
+  FakeHostSetReadable(FakeHostGet<uint32_t>(manager + 0x30), 0);
+  EXPECT_EQ(0, ::ViewShownByWindow(e, v3[0]));
+  EXPECT_EQ(0, ::ViewShownByWindow(e, v4[0]));
+  EXPECT_EQ(1, ::ViewShownByWindow(e, v5[1]));
+  FakeHostPut<int32_t>(manager + 0x48, 0);
+  EXPECT_EQ(0, ::ViewShownByWindow(e, v5[1]));
+  EXPECT_EQ(0, ::ViewShownByWindow(EngineWithManager(0), v3[1]));
 }
 
 // The aircraft container: acontain.dll's Linkage, its interface and aircraft.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "fake/fake_host_scene.h"
 #include "fake/fake_platform.h"
 #include "host/host_encoding.h"
+#include "fake/fake_sound.h"
 #include "math/geodesy.h"
 #include "math/units.h"
 #include "settings/settings.h"
+#include "sound/effect_sound_set.h"
 #include "unit/surface_test_objects.h"
 
 namespace {
@@ -57,6 +60,47 @@ struct Walk : FakeViewScene {
   }
   void Steps(int n, double d) {
     for (int i = 0; i < n; ++i) Step(d);
+  }
+
+  // Window 1 shows first, window 2 second (none when 0), in layout mode 3.
+  void Show(HostAddress first, HostAddress second = 0) const {
+    const HostAddress list = FakeHostAlloc(8);
+    const HostAddress shown[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+      const HostAddress window = FakeHostAlloc(0x20);
+      FakeHostPut<uint32_t>(window + 0x18, shown[i]);
+      FakeHostPut<uint32_t>(list + 4 * i, window);
+    }
+    FakeHostPut<uint32_t>(manager + 0x20, list);
+    FakeHostPut<int32_t>(manager + 0x28, second ? 2 : 1);
+  }
+  // Another record of the host, its fields told apart from the cockpit's.
+  static HostAddress Record(int32_t type) {
+    HostView v;
+    std::memset(&v, 0, sizeof v);
+    v.viewType = type;
+    v.spotHeading = 0x8000;
+    v.spotDistance = 150 * 256;
+    v.spotHeight = 20 * 256;
+    v.spotZoom = 64;
+    v.rotation[0] = v.rotation[5] = v.rotation[10] = v.rotation[15] = 1.0f;
+    const HostAddress at = FakeHostAlloc(sizeof(HostView));
+    FakeHostPut<HostView>(at, v);
+    return at;
+  }
+  static int Same(HostAddress at, const HostView& v) {
+    const HostView now = FakeHostGet<HostView>(at);
+    return std::memcmp(&now, &v, sizeof v) == 0;
+  }
+
+  // A place kept from a preset: 130 m high, heading 200, zoom 4, head pitch 10.
+  void KeepPlace(double latitude, double longitude) const {
+    WalkerState& s = e->walker;
+    s.keepWalkerPosition = 1;
+    s.walkerPosition = {latitude, longitude, 130.0};
+    s.walkerBody = {0.0, 200.0, 0.0};
+    s.walkerZoom = 4.0;
+    s.walkerHeadPitch = 10.0;
   }
 
   // Offset of the walker's feet from the aircraft, metres east and north.
@@ -378,6 +422,112 @@ TEST(WalkingPilot, EndingTheWalkRestoresTheSavedViewExactly) {
   EXPECT_EQ(writes, FakeHostWriteCount());
 }
 
+TEST(WalkingPilot, AnotherRecordShownEndsTheWalkAndTheWalkWritesOnlyItsOwn) {
+  // After the walk, the host shows the spot record in window 1; window 2
+  // shows the walk's record or nothing. Later window 1 shows the walk's
+  // record again. A type of 0 leaves the record's as it is.
+  struct Case {
+    const char* what;
+    int stillShown;
+    int32_t typeMeanwhile;
+    int restoredAtOnce;
+    int32_t typeWhenBack;
+    int restoredWhenBack;
+  };
+  const Case cases[] = {
+      {"not shown, back as the walker's", 0, 0, 0, 0, 1},
+      {"still shown as the walker's", 1, 0, 1, 0, 1},
+      {"still shown, made a tower view by the host", 1, kViewTypeTower, 0, 0, 0},
+      {"not shown, back as a cockpit the host made", 0, 0, 0, kViewTypeCockpit, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Walk w(90.0);
+    w.e->move.moveForward = 1;
+    w.Steps(3, 0.1);
+    ASSERT_EQ(kWalkerViewType, w.Get().viewType);
+    const HostAddress spot = Walk::Record(kViewTypeSpot);
+    const HostView spotAsMade = FakeHostGet<HostView>(spot);
+    if (c.typeMeanwhile) FakeHostPut<int32_t>(w.view + offsetof(HostView, viewType), c.typeMeanwhile);
+    const HostView walkRecordLeft = w.Get();
+    w.Show(spot, c.stillShown ? w.view : 0);
+    w.Step(0.1);
+    EXPECT_EQ(0, w.e->walker.walkActive);
+    EXPECT_EQ(0, w.e->walker.walkRequested);  // no new walk starts in the spot record
+    EXPECT_EQ(1, w.e->walker.walkEndedByHost);
+    EXPECT_TRUE(Walk::Same(spot, spotAsMade));
+    EXPECT_TRUE(Walk::Same(w.view, c.restoredAtOnce ? w.original : walkRecordLeft));
+    w.Steps(3, 0.1);
+    EXPECT_TRUE(Walk::Same(spot, spotAsMade));
+
+    if (c.typeWhenBack) FakeHostPut<int32_t>(w.view + offsetof(HostView, viewType), c.typeWhenBack);
+    const HostView whenBack = w.Get();
+    w.Show(w.view);
+    w.Step(0.1);
+    EXPECT_TRUE(Walk::Same(w.view, c.restoredAtOnce || c.restoredWhenBack ? w.original : whenBack));
+  }
+}
+
+TEST(WalkingPilot, AWalkInAnotherRecordKeepsTheFirstRecordsRestore) {
+  Walk w;
+  w.Steps(3, 0.1);
+  const HostAddress spot = Walk::Record(kViewTypeSpot);
+  w.Show(spot);
+  w.Step(0.1);
+  ASSERT_EQ(kWalkerViewType, w.Get().viewType);  // not shown: waits
+  // The pilot walks again from the record now shown (made a cockpit).
+  FakeHostPut<int32_t>(spot + offsetof(HostView, viewType), kViewTypeCockpit);
+  const HostView spotAtStart = FakeHostGet<HostView>(spot);
+  w.e->walker.walkRequested = 1;
+  w.Step(0.1);
+  ASSERT_EQ(1, w.e->walker.walkActive);
+  ASSERT_EQ(kWalkerViewType, FakeHostGet<int32_t>(spot + offsetof(HostView, viewType)));
+  // The first record is shown again: it is given back, the second walk ends.
+  w.Show(w.view);
+  w.Step(0.1);
+  EXPECT_TRUE(Walk::Same(w.view, w.original));
+  EXPECT_EQ(0, w.e->walker.walkActive);
+  w.Show(spot);
+  w.Step(0.1);
+  EXPECT_TRUE(Walk::Same(spot, spotAtStart));
+}
+
+// The frame after the host showed another record: the settings' flag is
+// off before the footsteps are chosen, and no walk starts again.
+TEST(WalkingPilot, AnotherRecordShownSwitchesTheExternalViewOffInThatFrame) {
+  FakeViewScene f(kViewTypeCockpit);
+  std::snprintf(Module().hostRootDir, sizeof Module().hostRootDir, "%s", "C:\\FS9");
+  FakeSoundInstallFiles("C:\\FS9");
+  Settings& s = Module().settings;
+  s.InternalViewActive = 1;
+  s.ExternalPilotView = 1;
+  s.SoundOn = 1;
+  f.e->move.moveForward = 1;
+  uint32_t ms = 0;
+  auto frame = [&ms]() {
+    ms += 100;
+    FakeSetTimeMs(ms);
+    RunFrameUpdate();
+  };
+  for (int i = 0; i < 60; ++i) frame();
+  ASSERT_EQ(1, f.e->walker.walkActive);
+  ASSERT_EQ(1, EffectSoundSlot(EffectSoundId::Walk)->loopActive);
+  const HostAddress spot = Walk::Record(kViewTypeSpot);
+  const HostView spotAsMade = FakeHostGet<HostView>(spot);
+  FakeHostPut<uint32_t>(FakeHostGet<uint32_t>(f.manager + 0x20), [&] {
+    const HostAddress window = FakeHostAlloc(0x20);
+    FakeHostPut<uint32_t>(window + 0x18, spot);
+    return window;
+  }());
+  frame();
+  EXPECT_EQ(0, s.ExternalPilotView);
+  EXPECT_EQ(0, f.e->walker.walkEndedByHost);
+  EXPECT_EQ(0, EffectSoundSlot(EffectSoundId::Walk)->loopActive);
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(0, f.e->walker.walkActive);
+  EXPECT_TRUE(Walk::Same(spot, spotAsMade));
+}
+
 TEST(WalkingPilot, NoActiveViewChangesNothing) {
   Walk w;
   FakeHostPut<int32_t>(w.layoutMode, 6);
@@ -395,16 +545,12 @@ TEST(WalkingPilot, NoActiveViewChangesNothing) {
 
 TEST(WalkingPilot, PresetStartKeepsPositionOrientationAndZoom) {
   Walk w(90.0, 100.0);
-  w.e->walker.keepWalkerPosition = 1;
-  w.e->walker.walkerPosition = {47.6, -122.3, 130.0};
-  w.e->walker.walkerBody = {0.0, 200.0, 0.0};
-  w.e->walker.walkerZoom = 4.0;
-  w.e->walker.walkerHeadPitch = 10.0;
+  w.KeepPlace(47.52, -122.27);  // 2.5 km away
   w.Step(0.0);
   const WalkerState& s = w.e->walker;
   EXPECT_EQ(0, s.keepWalkerPosition);
-  EXPECT_NEAR(47.6, s.walkerPosition.x, 1e-12);
-  EXPECT_NEAR(-122.3, s.walkerPosition.y, 1e-12);
+  EXPECT_NEAR(47.52, s.walkerPosition.x, 1e-12);
+  EXPECT_NEAR(-122.27, s.walkerPosition.y, 1e-12);
   EXPECT_EQ(130.0, s.walkerPosition.z);  // above the ground: falls from here (d was 0)
   EXPECT_EQ(200.0, s.walkerBody.y);
   EXPECT_EQ(4.0, s.walkerZoom);
@@ -412,7 +558,35 @@ TEST(WalkingPilot, PresetStartKeepsPositionOrientationAndZoom) {
   EXPECT_EQ(100.0, s.groundAltitude);
 }
 
-TEST(WalkingPilot, InternalViewOffWhileWalkingRestoresAtTheFirstStepAfter) {
+// A preset recalled in the air and kept until a landing far away: where
+// the host has no scenery loaded, the walk starts beside the aircraft.
+TEST(WalkingPilot, AKeptPlaceFartherThanFiveKilometresIsDropped) {
+  struct Case {
+    double north, east;  // m from the aircraft
+    int kept;
+  };
+  const Case cases[] = {{4990.0, 0.0, 1}, {0.0, -4990.0, 1}, {5010.0, 0.0, 0}, {3600.0, 3600.0, 0}, {170000.0, 0.0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.north << " " << c.east);
+    Walk w(90.0, 100.0);
+    const Vec3 place = LocalToGeoDegrees({kAircraftLat, kAircraftLon, 0.0}, {c.east, 0.0, c.north});
+    w.KeepPlace(place.x, place.y);
+    w.Step(0.0);
+    const WalkerState& s = w.e->walker;
+    EXPECT_EQ(0, s.keepWalkerPosition);
+    const Vec3 at = w.FromAircraft();
+    EXPECT_NEAR(c.kept ? c.east : 10.0, at.x, 1e-2);  // chord and arc
+    EXPECT_NEAR(c.kept ? c.north : 10.0, at.z, 1e-2);
+    EXPECT_EQ(c.kept ? 130.0 : 100.0, s.walkerPosition.z);
+    EXPECT_EQ(c.kept ? 200.0 : 90.0, s.walkerBody.y);
+    EXPECT_EQ(c.kept ? 4.0 : 1.0, s.walkerZoom);
+    EXPECT_EQ(c.kept ? 10.0 : 0.0, s.walkerHeadPitch);
+  }
+}
+
+// The walk ends in the frame the internal view functions go off, not at
+// their next step: the view is not left frozen with neither item checked.
+TEST(WalkingPilot, InternalViewOffWhileWalkingRestoresInThatFrame) {
   FakeViewScene f(kViewTypeCockpit);
   Settings& s = Module().settings;
   s.InternalViewActive = 1;
@@ -428,17 +602,25 @@ TEST(WalkingPilot, InternalViewOffWhileWalkingRestoresAtTheFirstStepAfter) {
   const HostView saved = f.e->walker.savedView;
   EXPECT_EQ(kViewTypeCockpit, saved.viewType);
   s.InternalViewActive = 0;
-  for (int i = 0; i < 3; ++i) {
+  ms += 100;
+  FakeSetTimeMs(ms);
+  RunFrameUpdate();
+  EXPECT_EQ(0, f.e->walker.walkActive);
+  EXPECT_EQ(0, s.ExternalPilotView);
+  HostView after = f.Get();
+  EXPECT_EQ(0, std::memcmp(&after, &saved, sizeof(HostView)));
+  // Off, nothing more is written; on again, no walk comes back.
+  const int writes = FakeHostWriteCount();
+  for (int i = 0; i < 2; ++i) {
     ms += 100;
     FakeSetTimeMs(ms);
     RunFrameUpdate();
   }
-  EXPECT_EQ(kWalkerViewType, f.Get().viewType);  // left with the walker's values
+  EXPECT_EQ(writes, FakeHostWriteCount());
   s.InternalViewActive = 1;
   ms += 100;
   FakeSetTimeMs(ms);
   RunFrameUpdate();
   EXPECT_EQ(0, f.e->walker.walkActive);
-  const HostView after = f.Get();
-  EXPECT_EQ(0, std::memcmp(&after, &saved, sizeof(HostView)));
+  EXPECT_EQ(kViewTypeCockpit, f.Get().viewType);
 }
