@@ -470,6 +470,41 @@ TEST(InjectE2e, ALoopingSoundResumesWhenTheLostDeviceComesBack) {
   EXPECT_EQ(std::string::npos, run.lines[again].find("result=")) << run.Dump();
 }
 
+// With the device away, a screech is started in every frame above 1.8 g:
+// each start is one refused restore try of a screech buffer and no wait, so
+// the frame does not stall. Buffers 1 and 2 are primary ones, the screeches
+// 11 and 12.
+TEST(InjectE2e, WithTheDeviceAwayEachScreechStartIsOneRestoreTryWithoutAWait) {
+  StandinRun run = RunStandin(
+      "option record-views off\noption record-tower off\n"
+      "registry-set ViewTurbOn 1\n"
+      "registry-set ViewTurbSoundOn 1\n"
+      "registry-set SoundOn 1\n"
+      "load\n"
+      "command InternalPilotView post\n"
+      "var 351 1560\n"  // 2.5 g
+      "frames 70 dt 0.1\n"
+      "sound-device off\n"
+      "frames 20 dt 0.1\n"
+      "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const int off = Find(run, "sound-device off buffers-lost=");
+  ASSERT_GT(off, 0) << run.Dump();
+  int frames = 0;
+  int tries = 0;
+  for (int i = off; i < static_cast<int>(run.lines.size()); ++i) {
+    const std::string& line = run.lines[i];
+    if (line.rfind("sound restore-try buffer=11 ", 0) == 0 || line.rfind("sound restore-try buffer=12 ", 0) == 0)
+      ++tries;
+    if (line.compare(0, 6, "frame ") != 0) continue;
+    ++frames;
+    EXPECT_EQ(1, tries) << line << run.Dump();
+    tries = 0;
+  }
+  EXPECT_EQ(20, frames) << run.Dump();
+  EXPECT_EQ(0, run.Count("sound sleep")) << run.Dump();
+}
+
 // Without a sound device the module makes no buffer and flies on.
 TEST(InjectE2e, WithoutASoundDeviceTheModuleFliesOnInSilence) {
   StandinRun run = RunStandin(
