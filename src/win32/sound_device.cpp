@@ -46,14 +46,8 @@ HRESULT SoundClip::RestoreBuffer(IDirectSoundBuffer* buffer, BOOL* restored) {
   if (FAILED(hr)) return hr;
   if ((status & DSBSTATUS_BUFFERLOST) == 0) return S_FALSE;
 
-  // Another application has the sound memory: a few tries, then give up
-  // until the next play rather than hold up the host's window.
-  for (int attempt = 1;; ++attempt) {
-    hr = buffer->Restore();
-    if (SUCCEEDED(hr)) break;
-    if (attempt >= kRestoreAttempts) return hr;
-    if (hr == DSERR_BUFFERLOST) Sleep(kRestoreWaitMs);
-  }
+  hr = buffer->Restore();
+  if (FAILED(hr)) return hr;
   if (restored != nullptr) *restored = TRUE;
   return S_OK;
 }

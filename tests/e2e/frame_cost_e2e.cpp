@@ -155,3 +155,28 @@ TEST(FrameCost, TheMeasuringBuildTimesItsStepsInEveryFrame) {
   }
 #endif
 }
+
+// The scene of a lost sound device with a screech started in every frame:
+// the device's buffers are lost, both screeches and the stress loop are
+// refused their restore, and every phase gives figures. No figure is held
+// to a time (scripts/frame-cost.sh --steps prints them).
+TEST(FrameCost, TheLostSoundSceneGivesFiguresWithTheScreechesLost) {
+  StandinRun run = RunStandin(ReadScenarioFile("benchmark-sound-lost.txt"), {}, 60000);
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(run.exitCode, 0u) << run.Dump();
+  EXPECT_EQ(run.Count("crash"), 0) << run.Dump();
+  EXPECT_TRUE(run.Has("sound-device off buffers-lost=12")) << run.Dump();
+  // Buffers 1 and 2 are primary ones; the slots follow in order: Stress is
+  // buffer 5, the two screeches 11 and 12.
+  for (const char* buffer : {"5", "11", "12"})
+    EXPECT_TRUE(run.Has(std::string("sound restore buffer=") + buffer + " refused")) << buffer << run.Dump();
+  const std::vector<std::string> costs = run.With("frame-cost ");
+  ASSERT_EQ(costs.size(), 1u) << run.Dump();
+  std::printf("%s\n", costs[0].c_str());
+  EXPECT_EQ(Field(costs[0], "label"), "sound-lost");
+  EXPECT_EQ(Field(costs[0], "passed"), "1200,1200,1200");
+  for (const char* phase : kPhases) {
+    EXPECT_TRUE(std::isfinite(Number(costs[0], std::string(phase) + "-median-us"))) << phase;
+    EXPECT_TRUE(std::isfinite(Number(costs[0], std::string(phase) + "-p99-us"))) << phase;
+  }
+}

@@ -136,7 +136,8 @@ TEST(InjectedLines, EveryRestoreTryAndEveryWaitWhileTheDeviceIsOffIsRecorded) {
       EXPECT_NE(std::string::npos, run.lines[i].find(" refused")) << run.lines[i];
     }
   }
-  EXPECT_GT(CountBetween(run, "sound sleep ms=", off, on), 0) << run.Dump();
+  // A refused restore is not waited on: the module tries once, at once.
+  EXPECT_EQ(0, CountBetween(run, "sound sleep ms=", off, on)) << run.Dump();
   EXPECT_EQ(0, CountBetween(run, "sound sleep ", 0, off) + CountBetween(run, "sound sleep ", on, end)) << run.Dump();
   EXPECT_EQ(0, CountBetween(run, "sound restore-try ", 0, off)) << run.Dump();
   // Back on: the first try of a buffer restores it, and is its last.

@@ -428,6 +428,33 @@ TEST_F(KeysDialogTest, AJoystickButtonIsCapturedOnItsRelease) {
   EXPECT_EQ(0, ModuleKeyBindings()->items[0].modifiers);
 }
 
+// Joystick 1 unplugged: the capture window's own poll skips it and still
+// reads joystick 2.
+TEST_F(KeysDialogTest, AButtonOfALaterJoystickIsCapturedWithAnEarlierOneUnplugged) {
+  UseMockJoystick(2);
+  UnplugMockJoystick(0);
+  DialogRun run = Run({
+      WaitFor("Sightvantage Key Assignements"),
+      SelectIndex(0),
+      Click(IDC_KEYS_MODIFY),
+      WaitForCapture(),
+      [](HWND) {
+        SetMockJoystickButtonOf(1, 1, 1);  // button 2 of joystick 2 pressed
+        return true;
+      },
+      [](HWND) { return JoystickButtonHeld(JoystickButtonCode(1, 1)) != 0; },
+      [](HWND) {
+        SetMockJoystickButtonOf(1, 1, 0);
+        return true;
+      },
+      WaitFor("Sightvantage Key Assignements"),
+      Click(IDC_KEYS_CLOSE),
+  });
+  StopMockJoystick();
+  EXPECT_EQ(0, run.closedByWatchdog);
+  EXPECT_EQ(511, ModuleKeyBindings()->items[0].code);
+}
+
 TEST_F(KeysDialogTest, TheFrameUpdateLeavesTheJoysticksToTheOpenCaptureDialog) {
   UseMockJoystick();
   // Button 2 of joystick 1 runs ToggleFlyBy; the host's frames go on while
