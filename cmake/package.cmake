@@ -2,7 +2,10 @@
 # installer in dist/, and the tests of them.
 
 set(SV_DEFAULT_KEY_FILE ${CMAKE_SOURCE_DIR}/package/Sightvantage2004.cfg)
-target_compile_definitions(sv_unit_tests PRIVATE SV_DEFAULT_KEY_FILE="${SV_DEFAULT_KEY_FILE}")
+# The simulator's own default keys, which the default key file must leave alone.
+set(SV_SIMULATOR_KEYS ${CMAKE_SOURCE_DIR}/package/simulator-keys.csv)
+target_compile_definitions(sv_unit_tests PRIVATE SV_DEFAULT_KEY_FILE="${SV_DEFAULT_KEY_FILE}"
+                                                 SV_SIMULATOR_KEYS="${SV_SIMULATOR_KEYS}")
 if(NOT WIN32)
   return()
 endif()
