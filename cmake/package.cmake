@@ -104,6 +104,9 @@ add_test(NAME package.SameRecordOnWindowsXpAndWindows10
                  $<TARGET_FILE:standin> ${SV_TREE} ${CMAKE_SOURCE_DIR}/standin/scenarios/default.txt)
 set_tests_properties(package.SameRecordOnWindowsXpAndWindows10 PROPERTIES TIMEOUT 300)
 
+# The manual's picture of the Keys dialog shows the default key file.
+target_compile_definitions(sv_win32_tests PRIVATE SV_DEFAULT_KEY_FILE="${SV_DEFAULT_KEY_FILE}")
+
 # The end-to-end test of the default keys reads the same file.
 if(TARGET sv_e2e_tests)
   target_compile_definitions(sv_e2e_tests PRIVATE SV_DEFAULT_KEY_FILE="${SV_DEFAULT_KEY_FILE}")
