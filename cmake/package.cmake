@@ -16,6 +16,9 @@ set(SV_VERSION 2.0.1)
 set(SV_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 set(SV_TREE ${CMAKE_BINARY_DIR}/package/tree)
 set(SV_MANUAL_SOURCE ${CMAKE_SOURCE_DIR}/docs/manual.md)
+# The changelog is the manual's last chapter; the head holds its print rules.
+set(SV_CHANGELOG ${CMAKE_SOURCE_DIR}/docs/CHANGELOG.md)
+set(SV_MANUAL_HEAD ${CMAKE_SOURCE_DIR}/package/manual-head.html)
 file(GLOB SV_MANUAL_PICTURES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/images/*.png)
 set(SV_MANUAL ${SV_TREE}/Sightvantage/Manual.html)
 set(SV_ZIP ${SV_DIST_DIR}/Sightvantage2004-${SV_VERSION}.zip)
@@ -29,8 +32,9 @@ find_program(SV_MAKENSIS makensis REQUIRED)
 add_custom_command(OUTPUT ${SV_MANUAL}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SV_TREE}/Sightvantage
   COMMAND ${SV_PANDOC} --standalone --self-contained --toc --metadata title=Sightvantage\ 2004
-          --resource-path=${CMAKE_SOURCE_DIR}/docs -o ${SV_MANUAL} ${SV_MANUAL_SOURCE}
-  DEPENDS ${SV_MANUAL_SOURCE} ${SV_MANUAL_PICTURES}
+          --include-in-header=${SV_MANUAL_HEAD}
+          --resource-path=${CMAKE_SOURCE_DIR}/docs -o ${SV_MANUAL} ${SV_MANUAL_SOURCE} ${SV_CHANGELOG}
+  DEPENDS ${SV_MANUAL_SOURCE} ${SV_CHANGELOG} ${SV_MANUAL_HEAD} ${SV_MANUAL_PICTURES}
   COMMENT "Building the manual"
   VERBATIM)
 
@@ -85,6 +89,10 @@ add_custom_target(release_packages ALL DEPENDS ${SV_ZIP} ${SV_SETUP})
 # The manual carries every picture of the dialogs.
 add_test(NAME package.ManualHoldsItsPictures
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-manual.sh ${SV_MANUAL} ${SV_MANUAL_SOURCE})
+# The key card prints on one A4 page and on one Letter page.
+add_test(NAME package.KeyCardPrintsOnOnePage
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-key-card.sh ${SV_MANUAL} ${CMAKE_BINARY_DIR}/key-card-test)
+set_tests_properties(package.KeyCardPrintsOnOnePage PROPERTIES TIMEOUT 120)
 # The zip holds the tree a pilot copies by hand.
 add_test(NAME package.ZipHoldsTheTree
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-zip.sh ${SV_ZIP} ${SV_TREE} ${SV_VERSION})
