@@ -97,11 +97,16 @@ set_tests_properties(package.KeyCardPrintsOnOnePage PROPERTIES TIMEOUT 120)
 add_test(NAME package.ZipHoldsTheTree
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-zip.sh ${SV_ZIP} ${SV_TREE} ${SV_VERSION})
 
+# Presses the installer's buttons for the test of its folder page.
+add_executable(installer_driver ${CMAKE_SOURCE_DIR}/tests/installer/installer_driver.cpp)
+target_link_options(installer_driver PRIVATE -static)
+
 # The installer under Wine: found folder, install, the stand-in plays the
 # installed module, reinstall over the user's key file, uninstall.
 add_test(NAME package.InstallPlayReinstallUninstall
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-installer.sh ${SV_WINE_STATE} ${SV_SETUP}
-                 $<TARGET_FILE:standin> ${CMAKE_BINARY_DIR}/installer-test ${SV_TREE} ${SV_VERSION})
+                 $<TARGET_FILE:standin> ${CMAKE_BINARY_DIR}/installer-test ${SV_TREE} ${SV_VERSION}
+                 $<TARGET_FILE:installer_driver>)
 set_tests_properties(package.InstallPlayReinstallUninstall PROPERTIES
   FIXTURES_REQUIRED wine RESOURCE_LOCK sightvantage_registry TIMEOUT 300)
 

@@ -101,6 +101,10 @@ Function FolderPageLeave
     Abort
   useParent:
     StrCpy $INSTDIR $R8
+    ; The page takes the folder from its field again as it closes.
+    FindWindow $R7 "#32770" "" $HWNDPARENT
+    GetDlgItem $R7 $R7 1019
+    SendMessage $R7 ${WM_SETTEXT} 0 "STR:$R8"
     Return
   ${EndIf}
   MessageBox MB_OK|MB_ICONEXCLAMATION "$INSTDIR does not hold FS9.EXE.$\r$\n$\r$\nChoose the folder of Flight Simulator 2004, the one that holds FS9.EXE."
@@ -123,6 +127,11 @@ Function .onInit
   ${If} ${Errors}
     ReadRegStr $0 HKLM "${SIM_KEY}" "EXE Path"
     ${If} $0 != ""
+      ; Shown without the value's trailing backslash.
+      StrCpy $3 $0 1 -1
+      ${If} $3 == "\"
+        StrCpy $0 $0 -1
+      ${EndIf}
       StrCpy $INSTDIR $0
     ${EndIf}
   ${EndIf}

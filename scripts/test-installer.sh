@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The installer under Wine, as a pilot meets it:
-#   test-installer.sh WINE_STATE SETUP.exe STANDIN.exe WORK_DIR TREE VERSION
+#   test-installer.sh WINE_STATE SETUP.exe STANDIN.exe WORK_DIR TREE VERSION DRIVER.exe
 # 1. without the simulator's registry value, a silent install decides the
 #    folder given with /D=: a folder without FS9.EXE and a Modules folder
 #    are refused with exit code 2 and nothing installed; the simulator's
-#    folder is taken;
+#    folder is taken; through the pages (DRIVER presses the buttons), the
+#    folder page refuses a folder without FS9.EXE and, for the Modules
+#    folder, proposes and takes the folder above;
 # 2. the simulator's registry value names a simulator folder that holds a
 #    few files of the user's; a silent install finds the folder through it;
 # 3. the installed files are the release's, the default key file included,
@@ -27,6 +29,7 @@ standin=$3
 work=$4
 tree=$5
 version=$6
+driver=$7
 root=$(cd "$(dirname "$0")/.." && pwd)
 run() { "$root/scripts/wine-run.sh" "$state" "$@" </dev/null; }
 winpath() { echo "Z:$(echo "$1" | tr '/' '\\')"; }
@@ -76,8 +79,34 @@ done
 rm -f "$sim/Sightvantage2004.cfg"
 [ "$(user_files)" = "$before" ] || fail "the uninstall after /D= left: $(user_files)"
 
+echo "the folder page without the registry value"
+pages=$work/pages.txt
+run "$driver" "$(winpath "$setup")" click 1 page 1019 text 1019 set 1019 "$(winpath "$work/Not a simulator")" click 1 \
+  message ok page 1019 set 1019 "$(winpath "$sim/Modules")" click 1 message yes click 1 click 1 exit \
+  | tr -d '\r' >"$pages"
+grep -qx 'text 1019 .*\\Microsoft Games\\Flight Simulator 9' "$pages" || fail "the folder page was not filled in: $(cat "$pages")"
+grep -q '^message .*Not a simulator does not hold FS9.EXE' "$pages" || fail "no refusal of a folder without FS9.EXE: $(cat "$pages")"
+grep -q "^message .*Modules is the simulator's Modules folder.*Install into .*Flight Simulator 9?" "$pages" ||
+  fail "the Modules folder's parent was not proposed: $(cat "$pages")"
+grep -qx 'exit 0' "$pages" || fail "the installer driven through its pages did not end with 0: $(cat "$pages")"
+cmp -s "$sim/Modules/Sightvantage2004.dll" "$tree/Modules/Sightvantage2004.dll" || fail "not installed into the folder above Modules"
+[ -e "$sim/Modules/Modules" ] && fail "installed into Modules\\Modules"
+[ -z "$(cd "$work/Not a simulator" && find . -mindepth 1)" ] || fail "the page installed into a folder without FS9.EXE"
+run "$sim/Sightvantage/Uninstall Sightvantage 2004.exe" /S || fail "uninstaller ended with $?"
+for _ in $(seq 1 120); do
+  [ -e "$sim/Sightvantage" ] || break
+  sleep 0.5
+done
+rm -f "$sim/Sightvantage2004.cfg"
+[ "$(user_files)" = "$before" ] || fail "the uninstall after the pages left: $(user_files)"
+
 run reg add "$sim_key" /v "EXE Path" /t REG_SZ /d "$(winpath "$sim")\\" /f >/dev/null || fail "cannot set EXE Path"
 run reg delete "$settings_key" /f >/dev/null 2>&1
+
+echo "the folder page filled in from the registry value"
+run "$driver" "$(winpath "$setup")" click 1 page 1019 text 1019 click 2 message yes exit | tr -d '\r' >"$pages"
+grep -qxF "text 1019 $(winpath "$sim")" "$pages" || fail "the folder page does not show the registry's folder: $(cat "$pages")"
+[ "$(user_files)" = "$before" ] || fail "a cancelled install left: $(user_files)"
 
 echo "install (silent, folder from the registry)"
 run "$setup" /S || fail "setup ended with $?"
