@@ -94,16 +94,26 @@ class Report(unittest.TestCase):
         self.assertIn('Report ready', self.run_status.stdout)
 
     def test_the_summary_gives_the_modules_frame_cost_per_scene(self):
-        lines = [l for l in self.run_status.stdout.splitlines() if l.strip().startswith('Frame cost')]
-        self.assertEqual(len(lines), 1, self.run_status.stdout)
-        # Real timings: only that each scene has finite figures, no threshold.
-        scenes = re.findall(r'(\w+) (-?[\d.]+)/(-?[\d.]+) us \((-?[\d.]+)%', lines[0])
-        self.assertEqual([s[0] for s in scenes], ['cockpit', 'traffic', 'moving', 'walking'], lines[0])
-        for scene in scenes:
-            for figure in scene[1:]:
-                self.assertTrue(math.isfinite(float(figure)), lines[0])
+        out = self.run_status.stdout.splitlines()
+        starts = [i for i, l in enumerate(out) if l.strip().startswith('Frame cost')]
+        self.assertEqual(len(starts), 1, self.run_status.stdout)
+        # Real timings: only that each scene has a finite median inside its
+        # interval, no threshold.
+        scenes = []
+        for l in out[starts[0] + 1:]:
+            m = re.match(r'^\s+(\w+)\s+(-?\d+) us \[(-?\d+), (-?\d+)\], (-?[\d.]+)% of 60 Hz; tail ', l)
+            if not m:
+                break
+            scenes.append(m.groups())
+        self.assertEqual([s[0] for s in scenes], ['cockpit', 'traffic', 'moving', 'walking'], self.run_status.stdout)
+        for name, median, low, high, _ in scenes:
+            self.assertLessEqual(int(low), int(median), name)
+            self.assertLessEqual(int(median), int(high), name)
         with open(os.path.join(REPORT, 'index.html')) as f:
-            self.assertIn(html.escape(lines[0]), f.read())
+            page = f.read()
+        for l in out[starts[0]:starts[0] + 1 + len(scenes)]:
+            self.assertIn(html.escape(l.strip()), page)
+            self.assertLessEqual(len(l), 100, l)  # fits the report's box
 
     def test_every_plot_is_an_image_of_the_expected_size(self):
         for flight in FLIGHTS:
@@ -179,6 +189,9 @@ class Report(unittest.TestCase):
             text = f.read()
         self.assertNotRegex(text, r'(src|href)="(https?:)?//')
         for ref in re.findall(r'(?:src|href)="([^"]+)"', text):
+            if ref.startswith('#'):  # the table of contents: a heading of the page itself
+                self.assertIn('id="%s"' % ref[1:], text)
+                continue
             self.assertTrue(os.path.exists(os.path.join(REPORT, ref)), ref)
 
 

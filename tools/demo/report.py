@@ -271,18 +271,25 @@ def index(report):
            '<p>Each flight is a scenario of the simulator stand-in played with the real module under Wine; '
            'the numbers, plots and videos come from its record.</p>']
     cost = os.path.join(report, 'frame-cost.txt')
+    titles = {}
+    for d in flights:
+        path = os.path.join(report, d, 'title.txt')
+        titles[d] = open(path).read().strip() if os.path.exists(path) else d
+    contents = ([('frame-cost', 'Frame cost')] if os.path.exists(cost) else []) + [(d, titles[d]) for d in flights]
+    out.append('<nav id="contents"><h2>Contents</h2><ol>%s</ol></nav>'
+               % ''.join('<li><a href="#%s">%s</a></li>' % (html.escape(a), html.escape(t)) for a, t in contents))
     if os.path.exists(cost):
         out.append('<h2 id="frame-cost">Frame cost</h2>')
-        out.append('<p>What the module costs per frame in three heavy scenes, from a short measure-frames run in the '
-                   'stand-in: its own share of the frame message\'s round trip (with the module, less with two empty '
-                   'hooks), median and 99th percentile in microseconds, and the median\'s share of a 60 Hz frame. '
-                   'Real timings: they vary from run to run.</p>')
+        out.append('<p>What the module costs per frame in the heavy scenes of the benchmark, from a short '
+                   'measure-frames run in the stand-in: for every frame, the frame message\'s round trip with the '
+                   'module less that of the same slot of the same round with two empty hooks; the median of these '
+                   'differences in microseconds with its 95% interval (a block bootstrap with a fixed seed), and '
+                   'the median\'s share of a 60 Hz frame. The tail comes from the step timers of the measuring '
+                   'build when it ran, else none is given. Real timings: they vary from run to run.</p>')
         out.append('<pre>%s</pre>' % html.escape(open(cost).read()))
     for d in flights:
         folder = os.path.join(report, d)
-        title = open(os.path.join(folder, 'title.txt')).read().strip() if os.path.exists(
-            os.path.join(folder, 'title.txt')) else d
-        out.append('<h2 id="%s">%s</h2>' % (html.escape(d), html.escape(title)))
+        out.append('<h2 id="%s">%s</h2>' % (html.escape(d), html.escape(titles[d])))
         out.append('<pre>%s</pre>' % html.escape(open(os.path.join(folder, 'summary.txt')).read()))
         if os.path.exists(os.path.join(folder, d + '.webm')):
             out.append('<figure><video controls preload="metadata" width="%d" height="%d" src="%s/%s.webm"></video>'
