@@ -11,6 +11,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(ROOT, 'tools', 'demo'))
 import analysis  # noqa: E402
+import array  # noqa: E402
+import audio  # noqa: E402
+import wave  # noqa: E402
 import framecost  # noqa: E402
 import report  # noqa: E402
 
@@ -73,6 +76,32 @@ class FrameCostTest(unittest.TestCase):
     def test_a_record_without_samples_is_not_measured(self):
         found = self.scenes(['frame-cost label=cockpit frames=10 block=10 own-median-us=6.0 own-p99-us=-36.0'])
         self.assertIn('not measured', framecost.lines(found)[1])
+
+
+class SoundTrackTest(unittest.TestCase):
+    def test_the_sound_track_lasts_the_video_and_sounds_where_the_log_plays(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with wave.open(os.path.join(folder, 'Walk.wav'), 'wb') as w:
+                w.setnchannels(1)
+                w.setsampwidth(2)
+                w.setframerate(audio.RATE)
+                w.writeframes(array.array('h', [1000, -1000] * 1000).tobytes())  # 0.09 s
+            # 40 frames at 20 a second: a loop from frame 10 to 20, at -20 dB
+            # from frame 15; a single play from frame 30.
+            events = [(10, '6', 'Walk', 'play', 0), (15, '6', 'Walk', 'volume', -2000), (20, '6', 'Walk', 'stop', 0),
+                      (30, '7', 'Walk', 'once', 0)]
+            out = os.path.join(folder, 'sound.wav')
+            self.assertEqual(audio.render(events, folder, 40, 20, out), 2 * audio.RATE)
+            with wave.open(out) as w:
+                pcm = array.array('h', w.readframes(w.getnframes()))
+        at = lambda s: abs(pcm[int(s * audio.RATE)])  # noqa: E731
+        self.assertEqual(len(pcm), 2 * audio.RATE)
+        self.assertEqual(at(0.4), 0)      # before the first play
+        self.assertEqual(at(0.6), 1000)   # looping past the file's end
+        self.assertEqual(at(0.9), 100)    # turned down by 20 dB
+        self.assertEqual(at(1.2), 0)      # stopped
+        self.assertEqual(at(1.52), 1000)  # played once ...
+        self.assertEqual(at(1.7), 0)      # ... and over
 
 
 class SummaryTest(unittest.TestCase):

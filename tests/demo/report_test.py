@@ -144,6 +144,24 @@ class Report(unittest.TestCase):
         self.assertEqual(frame_count(gif)[0], (len(rows(os.path.join(REPORT, 'tour'))) + step - 1) // step)
         self.assertLess(os.path.getsize(gif), 3 * 1024 * 1024)
 
+    def test_videos_are_heard_as_long_as_they_are_seen_and_where_the_log_plays(self):
+        for flight in FLIGHTS:
+            folder = os.path.join(REPORT, flight)
+            video = os.path.join(folder, flight + '.webm')
+            seconds = len(rows(folder)) / report.FPS
+            pcm = subprocess.run(['ffmpeg', '-v', 'error', '-i', video, '-map', '0:a', '-f', 's16le', '-ac', '1',
+                                  '-ar', '22050', '-'], capture_output=True, check=True).stdout
+            samples = struct.unpack('<%dh' % (len(pcm) // 2), pcm[:len(pcm) // 2 * 2])
+            self.assertAlmostEqual(len(samples) / 22050.0, seconds, delta=0.1, msg=flight)
+            plays = [e for e in report.audio.read_events(os.path.join(folder, 'sound-events.tsv'))
+                     if e[3] in ('play', 'once')]
+            self.assertTrue(plays, flight)
+            for frame, buffer, name, what, _ in plays:
+                start = int((frame / report.FPS + 0.05) * 22050)
+                window = samples[start:start + 4410]
+                rms = math.sqrt(sum(x * x for x in window) / max(1, len(window)))
+                self.assertGreater(rms, 30.0, '%s: %s plays at frame %d, silent' % (flight, name, frame))
+
     def test_frames_change_where_the_camera_moved_and_not_where_it_stood(self):
         folder = os.path.join(REPORT, 'walk')
         table = rows(folder)
