@@ -196,6 +196,23 @@ Function CheckModuleNotInUse
   Abort "The module is in use by a running simulator: nothing was installed."
 FunctionEnd
 
+; The key file in the folder on the stack (it exists): the defaults in place
+; of an empty one, or of any one when the pilot asked, the old one kept.
+Function UpdateKeyFile
+  Pop $R0
+  Push "$R0\${KEY_FILE}"
+  Call IsEmptyKeyFile
+  ${If} $R9 == 1
+    DetailPrint "The key file in $R0 held no keys: the default keys put in place."
+    CopyFiles /SILENT "$INSTDIR\${DEFAULT_KEY_FILE}" "$R0\${KEY_FILE}"
+  ${ElseIf} ${SectionIsSelected} ${SecReplaceKeys}
+    Delete "$R0\${KEY_FILE}.pre-${VERSION}"
+    Rename "$R0\${KEY_FILE}" "$R0\${KEY_FILE}.pre-${VERSION}"
+    DetailPrint "Your key file in $R0 kept as ${KEY_FILE}.pre-${VERSION}."
+    CopyFiles /SILENT "$INSTDIR\${DEFAULT_KEY_FILE}" "$R0\${KEY_FILE}"
+  ${EndIf}
+FunctionEnd
+
 Section "-Files"
   SetRegView 32
   Call CheckModuleNotInUse
@@ -214,19 +231,17 @@ Section "-Files"
   ; version wrote at its first start (it would keep the defaults away for
   ; ever), or when the pilot asked for the new defaults.
   ${If} ${FileExists} "$INSTDIR\${KEY_FILE}"
-    Push "$INSTDIR\${KEY_FILE}"
-    Call IsEmptyKeyFile
-    ${If} $R9 == 1
-      DetailPrint "The key file held no keys: the default keys put in place."
-      File "${TREE}\${KEY_FILE}"
-    ${ElseIf} ${SectionIsSelected} ${SecReplaceKeys}
-      Delete "$INSTDIR\${KEY_FILE}.pre-${VERSION}"
-      Rename "$INSTDIR\${KEY_FILE}" "$INSTDIR\${KEY_FILE}.pre-${VERSION}"
-      DetailPrint "Your key file kept as ${KEY_FILE}.pre-${VERSION}."
-      File "${TREE}\${KEY_FILE}"
-    ${EndIf}
+    Push "$INSTDIR"
+    Call UpdateKeyFile
   ${Else}
     File "${TREE}\${KEY_FILE}"
+  ${EndIf}
+  ; With the simulator under Program Files on Vista and later, the pilot's
+  ; VirtualStore copy is the one the simulator reads: the same rules there.
+  StrCpy $0 $INSTDIR "" 3
+  ${If} ${FileExists} "$LOCALAPPDATA\VirtualStore\$0\${KEY_FILE}"
+    Push "$LOCALAPPDATA\VirtualStore\$0"
+    Call UpdateKeyFile
   ${EndIf}
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   ${GetSize} "$INSTDIR\Sightvantage" "/S=0K" $0 $1 $2

@@ -15,7 +15,8 @@
 #    default scenario;
 # 5. while a stand-in has the module loaded, a silent install exits with 3
 #    and leaves the old module;
-# 6. the empty key file an earlier first start wrote gets the defaults; the
+# 6. the empty key file an earlier first start wrote gets the defaults (in
+#    the simulator's folder and in the user's VirtualStore copy of it); the
 #    user's own key file is kept byte for byte, and replaced by the defaults
 #    only when asked (/REPLACEKEYS), kept as .pre-VERSION;
 # 7. a silent uninstall leaves exactly the user's files (the key file among
@@ -171,6 +172,14 @@ echo "install over the empty key file of an earlier first start"
 printf '[Keyboard]\r\n\r\n\r\n' >"$sim/Sightvantage2004.cfg"
 run "$setup" /S || fail "setup over the empty key file ended with $?"
 cmp -s "$sim/Sightvantage2004.cfg" "$tree/Sightvantage2004.cfg" || fail "the empty key file was kept"
+
+echo "install over the empty key file in the user's VirtualStore copy"
+store=$(run winepath -u "$(run cmd /c echo %LOCALAPPDATA% | tr -d '\r')" | tr -d '\r')/VirtualStore/${sim#/}
+mkdir -p "$store"
+printf '[Keyboard]\r\n\r\n\r\n' >"$store/Sightvantage2004.cfg"
+run "$setup" /S || fail "setup with a VirtualStore copy ended with $?"
+cmp -s "$store/Sightvantage2004.cfg" "$tree/Sightvantage2004.cfg" || fail "the empty VirtualStore key file was kept"
+rm -rf "$store"
 
 echo "install again over the user's own key file"
 printf '[Keyboard]\r\n\r\nToggleFlyBy=Q,SHIFT\r\n// mine\r\n\r\n' >"$sim/Sightvantage2004.cfg"
