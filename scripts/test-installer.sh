@@ -14,7 +14,8 @@
 # 4. the stand-in loads the installed module from there and plays the
 #    default scenario;
 # 5. while a stand-in has the module loaded, a silent install exits with 3
-#    and leaves the old module;
+#    and leaves the old module; through the pages it says so, Retry asks
+#    again, Cancel ends it "Installation Aborted" (exit code 3);
 # 6. the empty key file an earlier first start wrote gets the defaults (in
 #    the simulator's folder and in the user's VirtualStore copy of it); the
 #    user's own key file is kept byte for byte, and replaced by the defaults
@@ -147,7 +148,7 @@ cmp -s "$sim/Sightvantage2004.cfg" "$tree/Sightvantage2004.cfg" || fail "the key
 
 echo "install while a simulator has the module loaded"
 running=$work/running.txt
-printf 'load\nwrite-file loaded.txt\nframes 1 dt 0.1\nsleep 15000\nunload\n' >"$running"
+printf 'load\nwrite-file loaded.txt\nframes 1 dt 0.1\nsleep 20000\nunload\n' >"$running"
 rm -f "$sim/loaded.txt"
 cp "$sim/Modules/Sightvantage2004.dll" "$work/old.dll"
 printf 'older' >>"$sim/Modules/Sightvantage2004.dll"  # an older module, told apart by its bytes
@@ -162,7 +163,15 @@ done
 [ -e "$sim/loaded.txt" ] || fail "the stand-in did not load the module"
 run "$setup" /S
 code=$?
+# Through the pages: the module in use is said before anything is copied,
+# Retry asks again while the simulator runs, Cancel ends it as aborted.
+run "$driver" "$(winpath "$setup")" click 1 page 1019 click 1 click 1 message retry message cancel header click 2 exit \
+  | tr -d '\r' >"$pages"
 wait "$standin_pid"
+[ "$(grep -c '^message Sightvantage 2004 is in use: a running Flight Simulator has the module loaded' "$pages")" = 2 ] ||
+  fail "no message of the module in use, or Retry did not ask again: $(cat "$pages")"
+grep -qx 'header Installation Aborted' "$pages" || fail "not ended as aborted: $(cat "$pages")"
+grep -qx 'exit 3' "$pages" || fail "the aborted install did not end with 3: $(cat "$pages")"
 rm -f "$sim/loaded.txt"
 [ "$code" = 3 ] || fail "installing over a loaded module: exit code $code, expected 3"
 cmp -s "$sim/Modules/Sightvantage2004.dll" "$work/older.dll" || fail "the loaded module was touched"

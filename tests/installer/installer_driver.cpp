@@ -5,7 +5,8 @@
 //   set ID TEXT     sets the page's control ID to TEXT
 //   click ID        presses the installer window's button ID (1 Next, 2 Cancel)
 //   message ANSWER  waits for a message box, prints its text, presses ANSWER
-//                   (ok, yes or no)
+//                   (ok, yes, no, retry or cancel)
+//   header          prints the installer window's header title (control 1037)
 //   page ID         waits until the page shows a control ID
 //   exit            waits for the installer to end and prints its exit code
 // Prints one line per step; exit code 0 when every step found its window.
@@ -141,7 +142,11 @@ int main(int argc, char** argv) {
       Sleep(300);
     } else if (!std::strcmp(step, "message") && i + 1 < argc) {
       const char* answer = argv[++i];
-      int id = !std::strcmp(answer, "yes") ? IDYES : !std::strcmp(answer, "no") ? IDNO : IDOK;
+      int id = !std::strcmp(answer, "yes")     ? IDYES
+               : !std::strcmp(answer, "no")    ? IDNO
+               : !std::strcmp(answer, "retry") ? IDRETRY
+               : !std::strcmp(answer, "cancel") ? IDCANCEL
+                                                : IDOK;
       if (!WaitFor([&] { return (f = Windows()).message != nullptr; })) {
         failed = 1;
         break;
@@ -151,6 +156,15 @@ int main(int argc, char** argv) {
       std::printf("message %s\n", OneLine(text).c_str());
       PostMessageA(f.message, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(f.message, id)));
       Sleep(300);
+    } else if (!std::strcmp(step, "header")) {
+      if (!WaitFor(main)) {
+        failed = 1;
+        break;
+      }
+      Sleep(500);  // the page's header is set once its work ends
+      char text[256] = {};
+      SendMessageA(GetDlgItem(f.main, 1037), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+      std::printf("header %s\n", text);
     } else if (!std::strcmp(step, "exit")) {
       if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) {
         failed = 1;
