@@ -117,7 +117,7 @@ int RedirectImport(HMODULE module, const char* dll, const char* function, void* 
 // ---- the module's registry writes refused (registry_deny.cpp) ----
 void DenyRegistryWrites(HMODULE module, const char* tag);
 
-// ---- traffic (scenario.cpp hands it to acontain.dll) ----
+// ---- traffic (scenario_traffic.cpp hands it to acontain.dll) ----
 void LoadTrafficContainer(const char* exeDir);
 void TrafficCalls(int* countCalls, int* getCalls);
 

@@ -1,4 +1,6 @@
-// Records whose byte layout the host fixes. Offsets are checked in every build.
+// Records whose byte layout the host fixes, and TrafficItem, the module's own
+// record of one aircraft (the host does not lay it out; traffic_track.cpp
+// says why it is not the host's 112 bytes). Offsets are checked in every build.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -17,6 +17,8 @@
 
 extern "C" {
 
+// The host calls these as part of its module protocol; the module starts
+// and stops in DllMain instead, so they do nothing.
 static void ModuleInitEntry() {}
 static void ModuleShutdownEntry() {}
 
@@ -32,6 +34,9 @@ struct ModuleLinkage {
 static_assert(sizeof(ModuleLinkage) == 28, "Linkage layout");
 static_assert(offsetof(ModuleLinkage, version) == 20, "Linkage version");
 
+// The values the host checks before it keeps a module: the identifier 0x13,
+// the host's version 9 (0x900); no flags, the default priority and no table
+// of the module's own (0).
 ModuleLinkage Linkage = {0x13, ModuleInitEntry, ModuleShutdownEntry, 0, 0, 0x900, 0};
 
 }  // extern "C"
@@ -63,6 +68,9 @@ static void StartModule(HINSTANCE instance) {
 
   HWND mainWindow = FindWindowA("FS98MAIN", nullptr);
   m.hostMainWindow = reinterpret_cast<WindowHandle>(mainWindow);
+  // Two calls, so that each box shows as its failure happens: the missing
+  // window's before the hooks are tried, the refused hooks' after (the
+  // second call says the window was found, so its box never shows twice).
   ShowStartupMessages(mainWindow != nullptr, 0);
 
   const int refusedHooks = InstallMessageHooks(GetCurrentThreadId());
@@ -77,6 +85,11 @@ static void StartModule(HINSTANCE instance) {
   LogModuleStart(mainWindow != nullptr, refusedHooks);
 }
 
+// The order: the joysticks first, released while the state that polls them
+// is still whole; the settings next, the part a pilot would miss most if the
+// process ended during the rest; the hooks before the key file, so that no
+// message runs into the module while its bindings are written out; the log
+// last, so that it can say what was written.
 static void StopModule() {
   CloseJoysticks();
   const int settingsWritten = SaveSettings(&Module().settings, kSettingsKeyPath);
