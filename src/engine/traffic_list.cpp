@@ -104,6 +104,12 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
   return filled;
 }
 
+void TrafficListInterface(HostAddress* iface, HostAddress* count, HostAddress* get) {
+  *iface = g_traffic.iface;
+  *count = g_traffic.count;
+  *get = g_traffic.get;
+}
+
 void ReadTrafficIdentity(TrafficItem* item) {
   // The object's first 8 bytes and the data's numeric fields were probed
   // by the list read of this step.

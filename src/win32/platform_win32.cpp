@@ -40,6 +40,8 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) int HostRead(HostA
   return 1;
 }
 
+const uint8_t* HostBytes(HostAddress address, uint32_t) { return reinterpret_cast<const uint8_t*>(address); }
+
 int HostWrite(HostAddress address, const void* in, uint32_t size) {
   std::memcpy(reinterpret_cast<void*>(address), in, size);
   return 1;

@@ -99,7 +99,8 @@ TEST(FrameCost, BlocksTakeTurnsUntilEveryPhaseHasItsFrames) {
 }
 
 TEST(FrameCost, ABadMeasureLineStopsTheRunWithItsUsage) {
-  const char kUsage[] = "measure-frames N [block B] [dt S] [to main|child] [via post|send] [label NAME]";
+  const char kUsage[] =
+      "measure-frames N [block B] [dt S] [to main|child] [via post|send] [cold on|off] [label NAME]";
   const char* const lines[] = {"measure-frames 0",          "measure-frames 100001", "measure-frames 10 block 0",
                                "measure-frames 10 block 1001", "measure-frames 10 via carrier",
                                "measure-frames 10 dt -1",    "measure-frames 10 label"};

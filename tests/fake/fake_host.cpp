@@ -241,6 +241,8 @@ int HostRead(HostAddress address, void* out, uint32_t size) {
   std::memcpy(out, bytes, size);
   return 1;
 }
+// Counted as one read, as a copy of the same bytes would be.
+const uint8_t* HostBytes(HostAddress address, uint32_t size) { return ReadBytes(address, size); }
 int HostWrite(HostAddress address, const void* in, uint32_t size) {
   ++State().hostWrites;
   Region* r = RegionAt(address, size);
