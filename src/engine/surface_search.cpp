@@ -4,8 +4,11 @@
 // cyclic sequence ends instead of reading astray or running forever.
 //
 // Each object costs one probe at most (readability is judged by whole pages
-// and remembered across objects) and a few small reads: its data pointer,
-// the head of its block directory and its code in windows of 64 bytes.
+// or learnt for whole regions, and remembered across objects) and a few
+// small reads: its data pointer, the head of its block directory and its
+// code. Inside a range known readable the reads are plain loads through the
+// seam's pointer to it (HostBytes), bounds checked once per record or run
+// of triangles; a copy is made only where the seam gives no pointer.
 //
 // Most objects of the list stand far from the walker. Their reference point
 // is only turned into a local offset when a bounding sphere cannot be
@@ -48,9 +51,17 @@ const double kRejectMargin = 1.0;
 const double kInversePi = 1.0 / kPi;
 const double kSqrt2 = 1.4142135623730951;
 
-// Host memory known to be readable: [lo, hi).
+// Host memory known to be readable: [lo, hi), and the seam's pointer to lo
+// (null: reads are copied).
 struct ReadableRange {
   uint64_t lo, hi;
+  const uint8_t* bytes;
+};
+
+// Bytes of code that reads may use in place: [lo, hi) at bytes.
+struct CodeView {
+  uint64_t lo, hi;
+  const uint8_t* bytes;
 };
 
 // The bounds of one object's trace and the reads already known to be safe.
@@ -59,8 +70,8 @@ struct TraceContext {
   SurfaceProbe* out;
   uint64_t lo, hi;            // the window reads must stay in
   ReadableRange readable;     // last range probed readable
-  uint64_t chunkLo, chunkHi;  // what chunk holds
-  uint8_t chunk[64];          // a far object needs one or two of these
+  CodeView view;              // the readable part of the window, or the chunk
+  uint8_t chunk[64];          // a copy where the seam gives no pointer
   int32_t work;               // what this object may still do
   int32_t* searchWork;        // what the search may still do
   int vertical;               // the probe is the walker's vertical ray
@@ -81,23 +92,39 @@ ReadableExtents g_extents;
 // readable only in part of a page (the tests' fake) is probed exactly.
 // Nothing is unmapped during a search (it runs on the host's window
 // thread), so the range stays valid for it.
+int Known(ReadableRange& r, uint64_t lo, uint64_t hi) {
+  r.lo = lo;
+  r.hi = hi;
+  r.bytes = HostBytes(static_cast<HostAddress>(lo), static_cast<uint32_t>(hi - lo));
+  return 1;
+}
+
 int EnsureReadable(ReadableRange& r, uint64_t address, uint64_t end) {
   if (address >= r.lo && end <= r.hi) return 1;
-  if (FindReadableExtent(&g_extents, address, end, &r.lo, &r.hi)) return 1;
+  uint64_t lo, hi;
+  if (FindReadableExtent(&g_extents, address, end, &lo, &hi)) return Known(r, lo, hi);
   const uint64_t pageLo = address & ~static_cast<uint64_t>(kPage - 1);
   const uint64_t pageHi = (end + kPage - 1) & ~static_cast<uint64_t>(kPage - 1);
   if (pageHi <= 0x100000000ull &&
-      HostIsReadable(static_cast<HostAddress>(pageLo), static_cast<uint32_t>(pageHi - pageLo))) {
-    r.lo = pageLo;
-    r.hi = pageHi;
-    return 1;
-  }
-  if (end <= 0x100000000ull && HostIsReadable(static_cast<HostAddress>(address), static_cast<uint32_t>(end - address))) {
-    r.lo = address;
-    r.hi = end;
-    return 1;
-  }
+      HostIsReadable(static_cast<HostAddress>(pageLo), static_cast<uint32_t>(pageHi - pageLo)))
+    return Known(r, pageLo, pageHi);
+  if (end <= 0x100000000ull && HostIsReadable(static_cast<HostAddress>(address), static_cast<uint32_t>(end - address)))
+    return Known(r, address, end);
   return 0;
+}
+
+// The size bytes at address in place when r holds them and the seam gave a
+// pointer, else null (the caller then probes or copies).
+inline const uint8_t* InPlace(const ReadableRange& r, uint64_t address, uint32_t size) {
+  if (r.bytes == nullptr || address < r.lo || address + size > r.hi) return nullptr;
+  return r.bytes + (address - r.lo);
+}
+
+// The same after making sure of the range; null when it is not readable or
+// only a copy can serve.
+const uint8_t* ReadableBytes(ReadableRange& r, uint64_t address, uint32_t size) {
+  if (address + size > 0x100000000ull || !EnsureReadable(r, address, address + size)) return nullptr;
+  return InPlace(r, address, size);
 }
 
 // Copies size bytes at address when they lie in the window and are readable.
@@ -107,28 +134,39 @@ int ReadCode(TraceContext& c, uint64_t address, void* out, uint32_t size) {
   return HostRead(static_cast<HostAddress>(address), out, size);
 }
 
-// Reads the chunk from address on: as much of it as is readable and in the window.
-int RefillChunk(TraceContext& c, uint64_t address, uint32_t size) {
-  c.chunkLo = c.chunkHi = 0;
+// Sets the view to the readable range around address, clipped to the
+// window: in place where the seam gives a pointer, else a chunk copied from
+// address on. 0 when [address, address + size) is outside the window or
+// unreadable.
+int RefillView(TraceContext& c, uint64_t address, uint32_t size) {
+  c.view.lo = c.view.hi = 0;
   const uint64_t end = address + size;
   if (address < c.lo || end > c.hi || !EnsureReadable(c.readable, address, end)) return 0;
+  const uint64_t lo = c.readable.lo > c.lo ? c.readable.lo : c.lo;
+  const uint64_t hi = c.readable.hi < c.hi ? c.readable.hi : c.hi;
+  if (c.readable.bytes != nullptr) {
+    c.view.lo = lo;
+    c.view.hi = hi;
+    c.view.bytes = c.readable.bytes + (lo - c.readable.lo);
+    return 1;
+  }
   uint64_t chunkEnd = address + sizeof c.chunk;
-  if (chunkEnd > c.readable.hi) chunkEnd = c.readable.hi;
-  if (chunkEnd > c.hi) chunkEnd = c.hi;
+  if (chunkEnd > hi) chunkEnd = hi;
   if (!HostRead(static_cast<HostAddress>(address), c.chunk, static_cast<uint32_t>(chunkEnd - address))) return 0;
-  c.chunkLo = address;
-  c.chunkHi = chunkEnd;
+  c.view.lo = address;
+  c.view.hi = chunkEnd;
+  c.view.bytes = c.chunk;
   return 1;
 }
 
 // The size bytes of code at address (at most the chunk's size), valid until
 // the next read, or null when they are outside the window or unreadable.
-// Records are a few bytes each: they are served from a chunk read ahead.
-const uint8_t* CodeAt(TraceContext& c, uint64_t address, uint32_t size) {
-  if (address < c.chunkLo || address + size > c.chunkHi) {
-    if (!RefillChunk(c, address, size)) return nullptr;
+// One check per record while it lies in the view.
+inline const uint8_t* CodeAt(TraceContext& c, uint64_t address, uint32_t size) {
+  if (address < c.view.lo || address + size > c.view.hi) {
+    if (!RefillView(c, address, size)) return nullptr;
   }
-  return c.chunk + (address - c.chunkLo);
+  return c.view.bytes + (address - c.view.lo);
 }
 
 int Spend(TraceContext& c, int32_t units) {
@@ -246,6 +284,18 @@ int SphereOutOfReach(const ReferencePoint& base, const Vec3& centre, double radi
 }
 
 void TestTriangles(TraceContext& c, uint64_t first, int32_t n, const Vec3& offset) {
+  const uint64_t end = first + static_cast<uint64_t>(n) * kSurfaceTriangleSize;
+  // All of them in place: one check for the run.
+  if (c.view.bytes != c.chunk && first >= c.view.lo && end <= c.view.hi) {
+    const uint8_t* at = c.view.bytes + (first - c.view.lo);
+    for (int32_t i = 0; i < n; ++i, at += kSurfaceTriangleSize) {
+      float triangle[12];
+      std::memcpy(triangle, at, sizeof triangle);
+      const double t = RayTriangleDistance(triangle, c.probe->rayOrigin, c.probe->rayDirection, offset);
+      if (t < c.out->best) c.out->best = t;
+    }
+    return;
+  }
   float batch[kTriangleBatch][12];
   for (int32_t done = 0; done < n;) {
     int32_t k = n - done;
@@ -355,7 +405,7 @@ void BeginObject(TraceContext& c, uint64_t lo) {
   c.lo = lo;
   c.hi = lo + kCodeWindow;
   if (c.hi > 0x100000000ull) c.hi = 0x100000000ull;
-  c.chunkLo = c.chunkHi = 0;
+  c.view.lo = c.view.hi = 0;
   c.work = kWorkPerObject;
 }
 
@@ -381,15 +431,24 @@ struct Lookahead {
 };
 
 // The record of object i ahead: its data pointer kept, its directory asked for.
+// Asks for the lines of [address, address + size) (two at most).
+void AskFor(HostAddress address, uint32_t size) {
+  HostPrefetch(address);
+  if ((address ^ (address + size - 1)) >= 64) HostPrefetch(address + size - 1);
+}
+
 void LookFar(Lookahead& a, HostAddress array, int32_t i) {
   const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
   HostAddress data = 0;
-  if (object + kSceneryObjectSize <= 0x100000000ull && EnsureReadable(a.objects, object, object + kSceneryObjectSize))
+  if (const uint8_t* record = ReadableBytes(a.objects, object, kSceneryObjectSize)) {
+    std::memcpy(&data, record + kSceneryObjectData, 4);
+  } else if (object + kSceneryObjectSize <= 0x100000000ull &&
+             EnsureReadable(a.objects, object, object + kSceneryObjectSize)) {
     data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
+  }
   a.dataOf[i % kLookahead] = data;
   if (data == 0) return;
-  HostPrefetch(data + kBlockDirectory);
-  HostPrefetch(data + kBlockDirectory + kBlockDirectoryHead - 1);
+  AskFor(data + kBlockDirectory, kBlockDirectoryHead);
 }
 
 // Object i, nearer: the code its directory's first entry leads to asked for.
@@ -397,15 +456,18 @@ void LookNear(Lookahead& a, int32_t i) {
   const HostAddress data = a.dataOf[i % kLookahead];
   a.codeOf[i % kLookahead] = 0;
   if (data == 0 || !EnsureReadable(a.data, data, static_cast<uint64_t>(data) + kSceneryDataProbe)) return;
-  uint8_t head[kBlockDirectoryHead];
-  HostRead(data + kBlockDirectory, head, sizeof head);
+  uint8_t copy[kBlockDirectoryHead];
+  const uint8_t* head = InPlace(a.data, data + kBlockDirectory, kBlockDirectoryHead);
+  if (head == nullptr) {
+    HostRead(data + kBlockDirectory, copy, sizeof copy);
+    head = copy;
+  }
   uint32_t offset;
   std::memcpy(&offset, head + 12, 4);
   if (std::memcmp(head, "PNTR", 4) != 0 || std::memcmp(head + 8, "BLCK", 4) != 0) return;
   const HostAddress code = data + kBlockDirectory + 8 + offset;
   a.codeOf[i % kLookahead] = code;
-  HostPrefetch(code);
-  HostPrefetch(code + 63);
+  AskFor(code, 64);
 }
 
 // Object i, nearer still: the record past its first block asked for.
@@ -413,13 +475,26 @@ void LookNearer(Lookahead& a, int32_t i) {
   const HostAddress code = a.codeOf[i % kLookahead];
   const uint32_t size = kSurfaceReferenceLength + kSphereRead;
   if (code == 0 || !EnsureReadable(a.data, code, static_cast<uint64_t>(code) + size)) return;
-  uint8_t head[kSurfaceReferenceLength + kSphereRead];
-  HostRead(code, head, size);
+  uint8_t copy[kSurfaceReferenceLength + kSphereRead];
+  const uint8_t* head = InPlace(a.data, code, size);
+  if (head == nullptr) {
+    HostRead(code, copy, size);
+    head = copy;
+  }
   uint16_t first, second;
   std::memcpy(&first, head, 2);
   std::memcpy(&second, head + kSurfaceReferenceLength, 2);
   if (first != kSurfaceOpReference || second != kSurfaceOpSphere) return;
   HostPrefetch(code + kSurfaceReferenceLength + static_cast<uint32_t>(I32At(head + kSurfaceReferenceLength, kSphereSkipOffset)));
+}
+
+// The list's object count, read anew at every step of the walk: in place
+// when the seam gives a pointer.
+inline int32_t ObjectCount(HostAddress header, const uint8_t* list) {
+  if (list == nullptr) return HostReadI32(header + kObjectListCount);
+  int32_t count;
+  std::memcpy(&count, list + kObjectListCount, 4);
+  return count;
 }
 
 }  // namespace
@@ -489,21 +564,22 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
   probe->best = kNoSurfaceHit;
   const HostAddress header = engine->host.objectListAddress;
   if (header == 0 || !HostIsReadable(header, kObjectListHeaderSize)) return 0;
+  const uint8_t* list = HostBytes(header, kObjectListHeaderSize);
   const HostAddress array = HostReadU32(header + kObjectListArray);
   int32_t searchWork = kWorkPerSearch;
   BeginReadableExtents(&g_extents, kProbesPerExtentQuery);
   TraceContext c = {};
   BeginSearch(c, probe, &searchWork);
-  ReadableRange objects = {0, 0};
+  ReadableRange objects = {0, 0, nullptr};
   const Vec3 origin = {0.0, 0.0, 0.0};
   Lookahead ahead = {};
   const int lookahead = HostPrefetchHelps();
   int32_t far = 0;
   // The host may change its list between frames, so the count is read anew
   // at every step.
-  for (int32_t i = 0; i < kMaxObjects && i < HostReadI32(header + kObjectListCount) && searchWork > 0; ++i) {
+  for (int32_t i = 0; i < kMaxObjects && i < ObjectCount(header, list) && searchWork > 0; ++i) {
     if (lookahead) {
-      const int32_t count = HostReadI32(header + kObjectListCount);
+      const int32_t count = ObjectCount(header, list);
       for (; far < kMaxObjects && far < count && far <= i + kLookahead - 1; ++far) LookFar(ahead, array, far);
       if (i + kLookahead / 2 < far) LookNear(ahead, i + kLookahead / 2);
       if (i + kLookahead / 4 < far) LookNearer(ahead, i + kLookahead / 4);
@@ -511,16 +587,25 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
     if (object + kSceneryObjectSize > 0x100000000ull) break;
     if (!EnsureReadable(objects, object, object + kSceneryObjectSize)) continue;
-    const HostAddress data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
+    HostAddress data;
+    if (const uint8_t* record = InPlace(objects, object, kSceneryObjectSize))
+      std::memcpy(&data, record + kSceneryObjectData, 4);
+    else
+      data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
     // The data's probe also covers the code that lies in the same pages,
     // as the code of small objects does.
     if (data == 0 || !EnsureReadable(c.readable, data, static_cast<uint64_t>(data) + kSceneryDataProbe)) continue;
     // The tag, the count and the first entry: the memory of most objects is
     // touched by the search only here and in its code, cache line by line.
-    uint8_t directory[kBlockDirectoryHead];
-    HostRead(data + kBlockDirectory, directory, sizeof directory);
-    const HostAddress block =
-        FindBlockInDirectory(data + kBlockDirectory, directory, sizeof directory, kBlockDirectoryProbed);
+    uint8_t copy[kBlockDirectoryHead];
+    const uint8_t* directory = InPlace(c.readable, data + kBlockDirectory, kBlockDirectoryProbed);
+    uint32_t size = kBlockDirectoryProbed;
+    if (directory == nullptr) {
+      HostRead(data + kBlockDirectory, copy, sizeof copy);
+      directory = copy;
+      size = sizeof copy;
+    }
+    const HostAddress block = FindBlockInDirectory(data + kBlockDirectory, directory, size, kBlockDirectoryProbed);
     if (block == 0) continue;
     // The window of reads starts at the object's data.
     BeginObject(c, data);
