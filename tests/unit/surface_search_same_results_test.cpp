@@ -2,7 +2,9 @@
 // must not change by one bit. Random scenes (buildings, squares, code with
 // nesting, several references, skipped blocks, bad offsets and unknown
 // codes) are searched from a grid of probe positions by the module and by
-// the search as it was (tests/support/previous_surface_search.h).
+// the search as it was (tests/support/previous_surface_search.h), and as it
+// was before its reads became loads in place
+// (tests/support/previous_readahead_search.h).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "engine/surface_search.h"
 #include "fake/module_session.h"
+#include "support/previous_readahead_search.h"
 #include "support/previous_surface_search.h"
 #include "support/test_random.h"
 #include "support/varied_surface_scene.h"
@@ -30,10 +33,13 @@ struct Outcome {
   double best;
 };
 
+// previous: 0 the module's search, 1 the first one, 2 the one with copies.
 Outcome Search(ViewEngine* e, const SurfaceProbe& probe, int previous) {
   SurfaceProbe p = probe;
   Outcome o;
-  o.found = previous ? previous_surface::FindWalkerSurface(e, &p) : FindWalkerSurface(e, &p);
+  o.found = previous == 1   ? previous_surface::FindWalkerSurface(e, &p)
+            : previous == 2 ? previous_readahead::FindWalkerSurface(e, &p)
+                            : FindWalkerSurface(e, &p);
   o.best = p.best;
   return o;
 }
@@ -55,6 +61,9 @@ TEST(SurfaceSearchSameResults, RandomScenesFromAGridOfProbesGiveTheSameBits) {
         SCOPED_TRACE(testing::Message() << "seed " << seed << " grid " << gx << "," << gz);
         const int failedBefore = FakeHostFailedReads();
         const Outcome was = Search(e, probe, 1);
+        const Outcome copied = Search(e, probe, 2);
+        EXPECT_EQ(was.found, copied.found);
+        EXPECT_EQ(0, std::memcmp(&was.best, &copied.best, sizeof was.best)) << was.best << " vs " << copied.best;
         // With and without the reads ahead that ask for memory early.
         for (int prefetching = 0; prefetching <= 1; ++prefetching) {
           SCOPED_TRACE(prefetching ? "reading ahead" : "not reading ahead");
@@ -87,10 +96,13 @@ TEST(SurfaceSearchSameResults, ASequenceRunAloneGivesTheSameBits) {
     const Vec3 inherited = {rng.Range(-5, 5), rng.Range(-5, 5), rng.Range(-5, 5)};
     SurfaceProbe was = {{kLat, kLon, 0.0}, {0.0, 100000.0, 0.0}, {0.0, -1.0, 0.0}, kNoSurfaceHit};
     SurfaceProbe now = was;
+    SurfaceProbe copied = was;
     previous_surface::TraceSurfaceCode(&Module().engine, at, inherited, &was);
+    previous_readahead::TraceSurfaceCode(&Module().engine, at, inherited, &copied);
     TraceSurfaceCode(&Module().engine, at, inherited, &now);
     SCOPED_TRACE(seed);
     EXPECT_EQ(0, std::memcmp(&was.best, &now.best, sizeof was.best)) << was.best << " vs " << now.best;
+    EXPECT_EQ(0, std::memcmp(&copied.best, &now.best, sizeof copied.best)) << copied.best << " vs " << now.best;
   }
 }
 
