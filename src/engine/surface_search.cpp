@@ -73,7 +73,7 @@ struct TraceContext {
   CodeView view;              // the readable part of the window, or the chunk
   uint8_t chunk[64];          // a copy where the seam gives no pointer
   int32_t work;               // what this object may still do
-  int32_t* searchWork;        // what the search may still do
+  int32_t searchWork;         // what the search may still do
   int vertical;               // the probe is the walker's vertical ray
   double probeCosLatitude;    // cos of the probe's latitude
   Vec3 probeSphere;           // the probe's position on the sphere, for the conversions
@@ -99,8 +99,7 @@ int Known(ReadableRange& r, uint64_t lo, uint64_t hi) {
   return 1;
 }
 
-int EnsureReadable(ReadableRange& r, uint64_t address, uint64_t end) {
-  if (address >= r.lo && end <= r.hi) return 1;
+int LearnReadable(ReadableRange& r, uint64_t address, uint64_t end) {
   uint64_t lo, hi;
   if (FindReadableExtent(&g_extents, address, end, &lo, &hi)) return Known(r, lo, hi);
   const uint64_t pageLo = address & ~static_cast<uint64_t>(kPage - 1);
@@ -111,6 +110,11 @@ int EnsureReadable(ReadableRange& r, uint64_t address, uint64_t end) {
   if (end <= 0x100000000ull && HostIsReadable(static_cast<HostAddress>(address), static_cast<uint32_t>(end - address)))
     return Known(r, address, end);
   return 0;
+}
+
+inline int EnsureReadable(ReadableRange& r, uint64_t address, uint64_t end) {
+  if (address >= r.lo && end <= r.hi) return 1;
+  return LearnReadable(r, address, end);
 }
 
 // The size bytes at address in place when r holds them and the seam gave a
@@ -170,12 +174,12 @@ inline const uint8_t* CodeAt(TraceContext& c, uint64_t address, uint32_t size) {
 }
 
 int Spend(TraceContext& c, int32_t units) {
-  if (c.work < units || *c.searchWork < units) {
+  if (c.work < units || c.searchWork < units) {
     c.work = 0;
     return 0;
   }
   c.work -= units;
-  *c.searchWork -= units;
+  c.searchWork -= units;
   return 1;
 }
 
@@ -389,10 +393,10 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
 }
 
 // The search's part of a context: the probe and the budget of the search.
-void BeginSearch(TraceContext& c, SurfaceProbe* probe, int32_t* searchWork) {
+void BeginSearch(TraceContext& c, SurfaceProbe* probe) {
   c.probe = probe;
   c.out = probe;
-  c.searchWork = searchWork;
+  c.searchWork = kWorkPerSearch;
   c.vertical = probe->rayOrigin.x == 0.0 && probe->rayOrigin.z == 0.0 && probe->rayDirection.x == 0.0 &&
                probe->rayDirection.y == -1.0 && probe->rayDirection.z == 0.0;
   c.probeCosLatitude = std::cos(probe->position.x * kDegToRad);
@@ -417,7 +421,7 @@ void BeginObject(TraceContext& c, uint64_t lo) {
 // head, by then in the cache), a quarter as far ahead the record past the
 // block of a code that starts with a reference and a bounding sphere, where
 // the search goes on when the sphere is far. These are hints only
-// (HostPrefetch, which never faults); the reads ahead (the object's record,
+// (HostPrefetchEach, which never faults); the reads ahead (the object's record,
 // its directory's head, the code's first records) are probed as in the
 // search itself. Nothing they find decides a
 // result: the search reads and probes every object as before.
@@ -426,15 +430,19 @@ const int kLookahead = 16;
 struct Lookahead {
   ReadableRange objects;      // probed for the records ahead
   ReadableRange data;         // probed for the directories ahead
+  // Asked for at once after each object's look ahead: two lines a record
+  // ahead (all kLookahead of them at the start), two and one nearer.
+  HostAddress lines[2 * kLookahead + 3];
+  int asked;
   HostAddress dataOf[kLookahead];  // each object's data pointer, 0: none
   HostAddress codeOf[kLookahead];  // the code its first entry leads to, 0: none
 };
 
 // The record of object i ahead: its data pointer kept, its directory asked for.
 // Asks for the lines of [address, address + size) (two at most).
-void AskFor(HostAddress address, uint32_t size) {
-  HostPrefetch(address);
-  if ((address ^ (address + size - 1)) >= 64) HostPrefetch(address + size - 1);
+inline void AskFor(Lookahead& a, HostAddress address, uint32_t size) {
+  a.lines[a.asked++] = address;
+  if ((address ^ (address + size - 1)) >= 64) a.lines[a.asked++] = address + size - 1;
 }
 
 void LookFar(Lookahead& a, HostAddress array, int32_t i) {
@@ -448,7 +456,7 @@ void LookFar(Lookahead& a, HostAddress array, int32_t i) {
   }
   a.dataOf[i % kLookahead] = data;
   if (data == 0) return;
-  AskFor(data + kBlockDirectory, kBlockDirectoryHead);
+  AskFor(a, data + kBlockDirectory, kBlockDirectoryHead);
 }
 
 // Object i, nearer: the code its directory's first entry leads to asked for.
@@ -467,7 +475,7 @@ void LookNear(Lookahead& a, int32_t i) {
   if (std::memcmp(head, "PNTR", 4) != 0 || std::memcmp(head + 8, "BLCK", 4) != 0) return;
   const HostAddress code = data + kBlockDirectory + 8 + offset;
   a.codeOf[i % kLookahead] = code;
-  AskFor(code, 64);
+  AskFor(a, code, 64);
 }
 
 // Object i, nearer still: the record past its first block asked for.
@@ -485,7 +493,21 @@ void LookNearer(Lookahead& a, int32_t i) {
   std::memcpy(&first, head, 2);
   std::memcpy(&second, head + kSurfaceReferenceLength, 2);
   if (first != kSurfaceOpReference || second != kSurfaceOpSphere) return;
-  HostPrefetch(code + kSurfaceReferenceLength + static_cast<uint32_t>(I32At(head + kSurfaceReferenceLength, kSphereSkipOffset)));
+  a.lines[a.asked++] =
+      code + kSurfaceReferenceLength + static_cast<uint32_t>(I32At(head + kSurfaceReferenceLength, kSphereSkipOffset));
+}
+
+// The "BLCK" block of a directory whose first size bytes are at bytes:
+// where its first entry is that block, as most objects' is, found here;
+// else by the directory's full lookup.
+inline HostAddress FirstBlock(HostAddress directory, const uint8_t* bytes, uint32_t size) {
+  int32_t n;
+  uint32_t offset;
+  std::memcpy(&n, bytes + 4, 4);
+  std::memcpy(&offset, bytes + 12, 4);
+  if (n > 0 && offset != 0 && std::memcmp(bytes, "PNTR", 4) == 0 && std::memcmp(bytes + 8, "BLCK", 4) == 0)
+    return directory + 8 + offset;
+  return FindBlockInDirectory(directory, bytes, size, kBlockDirectoryProbed);
 }
 
 // The list's object count, read anew at every step of the walk: in place
@@ -552,10 +574,9 @@ double RayTriangleDistance(const float triangle[12], const Vec3& o, const Vec3& 
 
 void TraceSurfaceCode(const ViewEngine* engine, HostAddress pc, const Vec3& inherited, SurfaceProbe* probe) {
   (void)engine;
-  int32_t searchWork = kWorkPerSearch;
   BeginReadableExtents(&g_extents, kProbesPerExtentQuery);
   TraceContext c = {};
-  BeginSearch(c, probe, &searchWork);
+  BeginSearch(c, probe);
   BeginObject(c, pc);
   Trace(c, pc, inherited, 0);
 }
@@ -566,10 +587,9 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
   if (header == 0 || !HostIsReadable(header, kObjectListHeaderSize)) return 0;
   const uint8_t* list = HostBytes(header, kObjectListHeaderSize);
   const HostAddress array = HostReadU32(header + kObjectListArray);
-  int32_t searchWork = kWorkPerSearch;
   BeginReadableExtents(&g_extents, kProbesPerExtentQuery);
   TraceContext c = {};
-  BeginSearch(c, probe, &searchWork);
+  BeginSearch(c, probe);
   ReadableRange objects = {0, 0, nullptr};
   const Vec3 origin = {0.0, 0.0, 0.0};
   Lookahead ahead = {};
@@ -577,12 +597,14 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
   int32_t far = 0;
   // The host may change its list between frames, so the count is read anew
   // at every step.
-  for (int32_t i = 0; i < kMaxObjects && i < ObjectCount(header, list) && searchWork > 0; ++i) {
+  for (int32_t i = 0; i < kMaxObjects && i < ObjectCount(header, list) && c.searchWork > 0; ++i) {
     if (lookahead) {
       const int32_t count = ObjectCount(header, list);
       for (; far < kMaxObjects && far < count && far <= i + kLookahead - 1; ++far) LookFar(ahead, array, far);
       if (i + kLookahead / 2 < far) LookNear(ahead, i + kLookahead / 2);
       if (i + kLookahead / 4 < far) LookNearer(ahead, i + kLookahead / 4);
+      if (ahead.asked > 0) HostPrefetchEach(ahead.lines, ahead.asked);
+      ahead.asked = 0;
     }
     const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
     if (object + kSceneryObjectSize > 0x100000000ull) break;
@@ -605,7 +627,7 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
       directory = copy;
       size = sizeof copy;
     }
-    const HostAddress block = FindBlockInDirectory(data + kBlockDirectory, directory, size, kBlockDirectoryProbed);
+    const HostAddress block = FirstBlock(data + kBlockDirectory, directory, size);
     if (block == 0) continue;
     // The window of reads starts at the object's data.
     BeginObject(c, data);

@@ -34,6 +34,8 @@ void HostPrefetch(HostAddress address);
 // 1 when HostPrefetch asks the memory for anything (the DLL): only then is
 // reading ahead to find what to ask for worth its reads.
 int HostPrefetchHelps();
+// HostPrefetch of each of count addresses, in one call.
+void HostPrefetchEach(const HostAddress* addresses, int count);
 
 // Calls a host function pointer with the standard (callee-cleaned) convention.
 uint32_t HostCall0(HostAddress function);

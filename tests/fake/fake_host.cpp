@@ -257,6 +257,7 @@ uint32_t HostReadU32(HostAddress address) {
 }
 void HostPrefetch(HostAddress) { ++State().prefetches; }
 int HostPrefetchHelps() { return State().prefetching; }
+void HostPrefetchEach(const HostAddress*, int count) { State().prefetches += count; }
 void FakeHostSetPrefetching(int on) { State().prefetching = on; }
 int FakeHostPrefetches() { return State().prefetches; }
 
