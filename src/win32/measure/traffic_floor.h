@@ -47,17 +47,17 @@ inline uint32_t U32(const uint8_t* p) {
   return v;
 }
 
-inline void TurnX(Vec3& v, const RotationAngle& r) {
+inline void SpinX(Vec3& v, const RotationAngle& r) {
   const double y = v.y, z = v.z;
   v.y = r.c * y - r.s * z;
   v.z = r.s * y + r.c * z;
 }
-inline void TurnY(Vec3& v, const RotationAngle& r) {
+inline void SpinY(Vec3& v, const RotationAngle& r) {
   const double x = v.x, z = v.z;
   v.x = r.c * x + r.s * z;
   v.z = r.c * z - r.s * x;
 }
-inline void TurnZ(Vec3& v, const RotationAngle& r) {
+inline void SpinZ(Vec3& v, const RotationAngle& r) {
   const double x = v.x, y = v.y;
   v.x = r.c * x - r.s * y;
   v.y = r.s * x + r.c * y;
@@ -111,12 +111,12 @@ int Step(State& s, uint32_t iface, uint32_t count, uint32_t get, const AircraftS
       k.valid = 1;
     }
     Vec3 v = {k.centred.x - axes.centre.x, k.centred.y - axes.centre.y, k.centred.z - axes.centre.z};
-    TurnY(v, axes.toLocal[0]);
-    TurnX(v, axes.toLocal[1]);
-    TurnX(v, axes.toLocal[2]);
-    TurnY(v, axes.toAircraft[0]);
-    TurnX(v, axes.toAircraft[1]);
-    TurnZ(v, axes.toAircraft[2]);
+    SpinY(v, axes.toLocal[0]);
+    SpinX(v, axes.toLocal[1]);
+    SpinX(v, axes.toLocal[2]);
+    SpinY(v, axes.toAircraft[0]);
+    SpinX(v, axes.toAircraft[1]);
+    SpinZ(v, axes.toAircraft[2]);
     const double distance = Length(v);
     item.offset[0] = v.x;
     item.offset[1] = v.y;
