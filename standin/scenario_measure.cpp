@@ -29,16 +29,16 @@ const char* const kPhaseNames[kPhaseCount] = {"module", "null-hooks", "none"};
 const char* const kStepNames[kMeasuredStepCount] = {"frame",          "traffic-step",  "traffic-list",
                                                     "surface-search", "traffic-floor", "surface-floor"};
 
-// The cold mode's flush: every cache line of kColdBytes read and written.
+// The cold mode's flush: every cache line of kColdBytes read. Written once
+// when allocated, so that each page is memory of its own (not the shared
+// page of zeros), then only read, so that the frame does not pay for
+// writing back what the flush left dirty.
 uint8_t* g_coldBytes = nullptr;
 volatile uint32_t g_coldSink;
 void FlushCaches() {
   if (g_coldBytes == nullptr) return;
   uint32_t sum = 0;
-  for (uint32_t i = 0; i < kColdBytes; i += 64) {
-    g_coldBytes[i] = static_cast<uint8_t>(g_coldBytes[i] + 1);
-    sum += g_coldBytes[i];
-  }
+  for (uint32_t i = 0; i < kColdBytes; i += 64) sum += g_coldBytes[i];
   g_coldSink = sum;
 }
 
@@ -313,8 +313,11 @@ int MeasureFrames(const Line& l, int first) {
   double* memory = static_cast<double*>(
       VirtualAlloc(nullptr, sizeof(double) * n * slots, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   if (!memory) return Bad("measure-frames: out of memory");
-  if (r.cold && g_coldBytes == nullptr)
+  if (r.cold && g_coldBytes == nullptr) {
     g_coldBytes = static_cast<uint8_t*>(VirtualAlloc(nullptr, kColdBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (g_coldBytes != nullptr)
+      for (uint32_t i = 0; i < kColdBytes; i += 64) g_coldBytes[i] = static_cast<uint8_t>(i >> 6);
+  }
   if (r.cold && g_coldBytes == nullptr) {
     VirtualFree(memory, 0, MEM_RELEASE);
     return Bad("measure-frames: out of memory");

@@ -82,6 +82,12 @@ ViewEngine* SetUpScene(const benchmark::State& state) {
   return e;
 }
 
+// Objects and scene of each run, the same for the search and its floor.
+void Scenes(benchmark::internal::Benchmark* b) {
+  for (const int n : {100, 1000, 10000}) b->Args({n, kGrid});
+  for (const int n : {1000, 10000}) b->Args({n, kVaried});
+}
+
 const SurfaceProbe kProbe = {{kLat, kLon, 0.0}, {0.0, 100000.0, 0.0}, {0.0, -1.0, 0.0}, 0.0};
 
 void BM_FindWalkerSurface(benchmark::State& state) {
@@ -93,13 +99,7 @@ void BM_FindWalkerSurface(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_FindWalkerSurface)
-    ->Args({100, kGrid})
-    ->Args({1000, kGrid})
-    ->Args({10000, kGrid})
-    ->Args({1000, kVaried})
-    ->Args({10000, kVaried})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindWalkerSurface)->Apply(Scenes)->Unit(benchmark::kMicrosecond);
 
 // The search's floor on the same scene: the same best hit, or an error.
 void BM_FindWalkerSurfaceFloor(benchmark::State& state) {
@@ -110,13 +110,7 @@ void BM_FindWalkerSurfaceFloor(benchmark::State& state) {
   if (std::memcmp(&best, &p.best, sizeof best) != 0) state.SkipWithError("the floor's result differs from the search's");
   for (auto _ : state) benchmark::DoNotOptimize(surface_floor::FindSurfaceFloor<FakeMemory>(e->host.objectListAddress, kProbe));
 }
-BENCHMARK(BM_FindWalkerSurfaceFloor)
-    ->Args({100, kGrid})
-    ->Args({1000, kGrid})
-    ->Args({10000, kGrid})
-    ->Args({1000, kVaried})
-    ->Args({10000, kVaried})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindWalkerSurfaceFloor)->Apply(Scenes)->Unit(benchmark::kMicrosecond);
 
 // One frame of walking forward, with objects around.
 void BM_WalkingFrame(benchmark::State& state) {

@@ -66,14 +66,17 @@ void FlushIfCold() {
   if (!g_measuredSteps.cold) return;
   static uint8_t* bytes = nullptr;
   const LONGLONG start = Now();
-  if (bytes == nullptr)
+  if (bytes == nullptr) {
+    // Written once, so that each page is memory of its own, not the
+    // system's shared page of zeros; then only read, so that the step
+    // does not pay for writing back what the flush left dirty.
     bytes = static_cast<uint8_t*>(VirtualAlloc(nullptr, kColdBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (bytes != nullptr)
+      for (uint32_t i = 0; i < kColdBytes; i += 64) bytes[i] = static_cast<uint8_t>(i >> 6);
+  }
   if (bytes != nullptr) {
     uint32_t sum = 0;
-    for (uint32_t i = 0; i < kColdBytes; i += 64) {
-      bytes[i] = static_cast<uint8_t>(bytes[i] + 1);
-      sum += bytes[i];
-    }
+    for (uint32_t i = 0; i < kColdBytes; i += 64) sum += bytes[i];
     g_coldSink = sum;
   }
   g_measuredSteps.extraMicroseconds += Microseconds(Now() - start);
