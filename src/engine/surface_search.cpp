@@ -124,11 +124,14 @@ inline const uint8_t* InPlace(const ReadableRange& r, uint64_t address, uint32_t
   return r.bytes + (address - r.lo);
 }
 
-// The same after making sure of the range; null when it is not readable or
-// only a copy can serve.
-const uint8_t* ReadableBytes(ReadableRange& r, uint64_t address, uint32_t size) {
-  if (address + size > 0x100000000ull || !EnsureReadable(r, address, address + size)) return nullptr;
-  return InPlace(r, address, size);
+// The same after making sure of the range: 1 and *bytes (null where only a
+// copy can serve) when [address, address + size) is readable, else 0.
+// Inside the range known a single check.
+inline int ReadableBytes(ReadableRange& r, uint64_t address, uint32_t size, const uint8_t** bytes) {
+  if ((*bytes = InPlace(r, address, size)) != nullptr) return 1;
+  if (address + size > 0x100000000ull || !EnsureReadable(r, address, address + size)) return 0;
+  *bytes = InPlace(r, address, size);
+  return 1;
 }
 
 // Copies size bytes at address when they lie in the window and are readable.
@@ -448,11 +451,12 @@ inline void AskFor(Lookahead& a, HostAddress address, uint32_t size) {
 void LookFar(Lookahead& a, HostAddress array, int32_t i) {
   const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
   HostAddress data = 0;
-  if (const uint8_t* record = ReadableBytes(a.objects, object, kSceneryObjectSize)) {
-    std::memcpy(&data, record + kSceneryObjectData, 4);
-  } else if (object + kSceneryObjectSize <= 0x100000000ull &&
-             EnsureReadable(a.objects, object, object + kSceneryObjectSize)) {
-    data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
+  const uint8_t* record;
+  if (ReadableBytes(a.objects, object, kSceneryObjectSize, &record)) {
+    if (record != nullptr)
+      std::memcpy(&data, record + kSceneryObjectData, 4);
+    else
+      data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
   }
   a.dataOf[i % kLookahead] = data;
   if (data == 0) return;
@@ -463,9 +467,10 @@ void LookFar(Lookahead& a, HostAddress array, int32_t i) {
 void LookNear(Lookahead& a, int32_t i) {
   const HostAddress data = a.dataOf[i % kLookahead];
   a.codeOf[i % kLookahead] = 0;
-  if (data == 0 || !EnsureReadable(a.data, data, static_cast<uint64_t>(data) + kSceneryDataProbe)) return;
+  const uint8_t* bytes;
+  if (data == 0 || !ReadableBytes(a.data, data, kSceneryDataProbe, &bytes)) return;
   uint8_t copy[kBlockDirectoryHead];
-  const uint8_t* head = InPlace(a.data, data + kBlockDirectory, kBlockDirectoryHead);
+  const uint8_t* head = bytes != nullptr ? bytes + kBlockDirectory : nullptr;
   if (head == nullptr) {
     HostRead(data + kBlockDirectory, copy, sizeof copy);
     head = copy;
@@ -482,9 +487,9 @@ void LookNear(Lookahead& a, int32_t i) {
 void LookNearer(Lookahead& a, int32_t i) {
   const HostAddress code = a.codeOf[i % kLookahead];
   const uint32_t size = kSurfaceReferenceLength + kSphereRead;
-  if (code == 0 || !EnsureReadable(a.data, code, static_cast<uint64_t>(code) + size)) return;
+  const uint8_t* head;
+  if (code == 0 || !ReadableBytes(a.data, code, size, &head)) return;
   uint8_t copy[kSurfaceReferenceLength + kSphereRead];
-  const uint8_t* head = InPlace(a.data, code, size);
   if (head == nullptr) {
     HostRead(code, copy, size);
     head = copy;
@@ -608,19 +613,21 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     }
     const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
     if (object + kSceneryObjectSize > 0x100000000ull) break;
-    if (!EnsureReadable(objects, object, object + kSceneryObjectSize)) continue;
+    const uint8_t* record;
+    if (!ReadableBytes(objects, object, kSceneryObjectSize, &record)) continue;
     HostAddress data;
-    if (const uint8_t* record = InPlace(objects, object, kSceneryObjectSize))
+    if (record != nullptr)
       std::memcpy(&data, record + kSceneryObjectData, 4);
     else
       data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
     // The data's probe also covers the code that lies in the same pages,
     // as the code of small objects does.
-    if (data == 0 || !EnsureReadable(c.readable, data, static_cast<uint64_t>(data) + kSceneryDataProbe)) continue;
+    const uint8_t* bytes;
+    if (data == 0 || !ReadableBytes(c.readable, data, kSceneryDataProbe, &bytes)) continue;
     // The tag, the count and the first entry: the memory of most objects is
     // touched by the search only here and in its code, cache line by line.
     uint8_t copy[kBlockDirectoryHead];
-    const uint8_t* directory = InPlace(c.readable, data + kBlockDirectory, kBlockDirectoryProbed);
+    const uint8_t* directory = bytes != nullptr ? bytes + kBlockDirectory : nullptr;
     uint32_t size = kBlockDirectoryProbed;
     if (directory == nullptr) {
       HostRead(data + kBlockDirectory, copy, sizeof copy);
