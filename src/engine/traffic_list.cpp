@@ -99,12 +99,15 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
     if (data == 0) continue;
     // The fields read lie in other cache lines than the two bytes the probe
     // touches: asked for first, their misses overlap the probe's.
-    const HostAddress lines[3] = {data + kDataSkipWord, data + kDataLatitude, data + kDataAltitude + 7};
-    HostPrefetchEach(lines, 3);
     uint32_t skip;
     if ((at = KnownReadableBytes(&known, data, kDataNumericSize)) != nullptr) {
+      // In place the hints cost no call.
+      __builtin_prefetch(at + kDataLatitude);
+      __builtin_prefetch(at + kDataAltitude + 7);
       std::memcpy(&skip, at + kDataSkipWord, 4);
     } else {
+      const HostAddress lines[3] = {data + kDataSkipWord, data + kDataLatitude, data + kDataAltitude + 7};
+      HostPrefetchEach(lines, 3);
       if (!ListReadable(known, data, kDataNumericSize)) continue;
       skip = HostReadU32(data + kDataSkipWord);
     }
