@@ -46,7 +46,7 @@ fi
 
 record=$(SV_BUILD_DIR=$build "$root/scripts/run-standin.sh" "$scenario")
 status=$?
-lines=$(echo "$record" | grep -E '^frame-(cost|steps) ')
+lines=$(echo "$record" | tr -d '\r' | grep -E '^frame-(cost|steps) ')
 if [ -z "$lines" ]; then
   echo "$record" | grep -E '^(error|stopped|crash|missing|no record)' | head -5
   echo "no frame-cost line in the record"
