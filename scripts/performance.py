@@ -215,6 +215,10 @@ def frame_cost_runs(rounds, scenario):
     return cold, order, figures
 
 
+def med(f, name):
+    return statistics.median(f[name]) if name in f else None
+
+
 def dll_section(rounds, scenario):
     when, commit = stamp()
     before = load()
@@ -226,27 +230,75 @@ def dll_section(rounds, scenario):
                  ', warm and cold taking turns, each round starting with the other mode' if cold else ''), '',
              '    ' + cmd, '',
              "The module's own cost per frame message (its round trip less the empty",
-             "hooks'), median and 99th percentile, then the steps inside the module",
-             "(the measuring build's timers), median / 99th percentile; µs, median over",
-             'the rounds (range). A 60 Hz frame is 16,667 µs.', '',
-             '| Scene | Mode | Module, median | Module, p99 | % of a frame | Inside the module |',
+             "hooks'), median and 99th percentile, and the frame update inside the",
+             "module (the measuring build's timer), median / 99th percentile; µs, the",
+             'median over the rounds (range). A 60 Hz frame is 16,667 µs.', '',
+             '| Scene | Mode | Module, median | Module, p99 | % of a frame | Frame update inside |',
              '|---|---|---|---|---|---|']
     for key in order:
         f = figures[key]
-        inside = []
-        for name in ('frame', 'traffic-step', 'traffic-list', 'traffic-floor', 'surface-search', 'surface-floor'):
-            if name + ' median' in f and statistics.median(f[name + ' median']) > 0.5:
-                inside.append('%s %s / %s' % (name, spread(f[name + ' median']), spread(f[name + ' p99'])))
-        for name in ('traffic step', 'surface search'):
-            if name + ' / floor' in f:
-                inside.append('%s / floor %s' % (name, spread(f[name + ' / floor'], 2)))
-        if 'floor mismatches' in f:
-            inside.append('floor mismatches %d' % sum(f['floor mismatches']))
+        frame = ''
+        if 'frame median' in f:
+            frame = '%s / %s' % (spread(f['frame median']), spread(f['frame p99']))
         lines.append('| %s | %s | %s | %s | %s | %s |' % (
             key[0], key[1], spread(f.get('own median', [0])), spread(f.get('own p99', [0])),
-            spread(f.get('frame %', [0]), 2), '; '.join(inside)))
+            spread(f.get('frame %', [0]), 2), frame))
     lines.append('')
+    steps = []
+    for key in order:
+        f = figures[key]
+        for step, floor, ratio in (('traffic-step', 'traffic-floor', 'traffic step / floor'),
+                                   ('surface-search', 'surface-floor', 'surface search / floor')):
+            if med(f, step + ' median') is None or med(f, step + ' median') < 0.5:
+                continue
+            part = ''
+            if step == 'traffic-step' and 'traffic-list median' in f:
+                part = 'of it the list %s' % spread(f['traffic-list median'])
+            steps.append('| %s | %s | %s | %s | %s | %s | %s | %s |' % (
+                key[0], key[1], step, spread(f[step + ' median']),
+                spread(f[floor + ' median']) if floor + ' median' in f else '',
+                spread(f[ratio], 2) if ratio in f else '',
+                '%d' % sum(f['floor mismatches']) if 'floor mismatches' in f and floor + ' median' in f else '',
+                part))
+    if steps:
+        lines += ['The steps inside the module, medians in µs over the rounds (range); the',
+                  "floor is the frozen bare loop over the same data in the same frames, the",
+                  "ratio the median of the rounds' step median over floor median, the",
+                  "mismatches the frames whose floor result differed from the step's:", '',
+                  '| Scene | Mode | Step | Step | Floor | Step / floor | Mismatches | |',
+                  '|---|---|---|---|---|---|---|---|'] + steps + ['']
+    lines += fixed_part(figures)
     return lines
+
+
+def fixed_part(figures):
+    """The surface search at two grid sizes as a straight line: its fixed part
+    and its cost per object, and the ratio at 1,000 objects after the fixed
+    parts."""
+    out = []
+    for mode in ('warm', 'cold'):
+        small, large = figures.get(('walk-1k', mode)), figures.get(('walk-10k', mode))
+        if not small or not large:
+            continue
+        fit = {}
+        for step in ('surface-search', 'surface-floor'):
+            a, b = med(small, step + ' median'), med(large, step + ' median')
+            if a is None or b is None:
+                break
+            per = (b - a) / 9000.0
+            fit[step] = (a - 1000.0 * per, per, a)
+        if len(fit) < 2:
+            continue
+        (fs, ps, s1), (ff, pf, f1) = fit['surface-search'], fit['surface-floor']
+        after = (s1 - fs) / (f1 - ff) if f1 - ff > 0 else float('nan')
+        out.append('| %s | %.1f | %.1f | %.1f | %.1f | %.2f |' % (mode, fs, ff, ps * 1000, pf * 1000, after))
+    if not out:
+        return []
+    return ['The surface search from its two grid sizes as a straight line: the fixed',
+            'part of a search (µs) and the cost of each object (ns), for the search and',
+            'its floor, and the ratio at 1,000 objects after the fixed parts:', '',
+            '| Mode | Fixed, search | Fixed, floor | Per object, search | Per object, floor | Ratio at 1,000 after the fixed parts |',
+            '|---|---|---|---|---|---|'] + out + ['']
 
 
 def dll_sections(rounds):
@@ -259,8 +311,20 @@ def dll_sections(rounds):
              'and a slow state for seconds at a time. The measuring build',
              '(`build/win32-measuring`, never packaged) sends the frame update and its',
              'steps through timers with `-Wl,--wrap`, so the code timed is the shipped',
-             'code. Warm: nothing between frames; cold (where the scenario has it): at',
-             'least twice the last-level cache read before every timed frame and step.', '']
+             'code.', '',
+             'Each step runs beside its floor, a frozen bare loop over the same host',
+             'data (`src/win32/measure/surface_floor.h`, `traffic_floor.h`), in the same',
+             'frames, the two taking turns at going first; the floor\'s result is',
+             "compared with the step's bit for bit. The surface search's floor reads",
+             'what the search must read and makes the same decisions, without probes,',
+             'budgets, reads ahead or calls through the seam. The traffic step\'s floor',
+             "does the same operations in the same order: the list read through the",
+             "container's interface, the positions kept while their bits stay the same,",
+             'the six chained rotations, the length and the sort.', '',
+             '- **warm**: nothing is done between frames.',
+             '- **cold**: 64 MB (twice the last-level cache), written once, are read',
+             '  before every timed frame of every phase, and inside the measuring build',
+             '  before each timed step and before its floor, outside the timed intervals.', '']
     for scenario in ('standin/scenarios/benchmark.txt', 'standin/scenarios/floors.txt'):
         if os.path.exists(os.path.join(ROOT, scenario)):
             lines += dll_section(rounds, scenario)
