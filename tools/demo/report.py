@@ -132,8 +132,8 @@ def write_table(rec, path):
             w = walker if fr.camera == 'walker' else None
             f.write('row %.3f %s %s %.2f %.2f %.2f %.3f %.3f %.3f %d %.2f %.2f %.2f %d %.4f %.4f %.4f %.4f %d '
                     '%.3f %.3f %.3f %.3f %.3f %.4f\n' % (
-                        fr.t, fr.feature or 'start', fr.camera or 'cockpit', e, n, u, fr.vars.get(86, 0.0),
-                        -fr.vars.get(77, 0.0), fr.vars.get(79, 0.0), 1 if fr.tower else 0, t[0], t[1], t[2],
+                        fr.t, fr.feature or 'start', fr.camera or 'cockpit', e, n, u, fr.heading(),
+                        -fr.pitch(), fr.bank(), 1 if fr.tower else 0, t[0], t[1], t[2],
                         1 if v else 0, v['heading'] if v else 0, v['pitch'] if v else 0, v['bank'] if v else 0,
                         v['zoom'] if v else 1, 1 if w else 0, w[0] if w else 0, w[1] if w else 0,
                         w[2] if w else 0, w[3] if w else 0, w[4] if w else 0, w[5] if w else 1))
