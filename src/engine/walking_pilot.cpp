@@ -55,9 +55,10 @@ void WriteView(HostAddress view, uint32_t offset, const void* in, uint32_t size)
 void StartWalk(ViewEngine* e, HostAddress view) {
   WalkerState& w = e->walker;
   // Records of the walker's own, so the frame's variables stay as read.
-  HostVar vars[4] = {{71, {}, 0.0, {}}, {72, {}, 0.0, {}}, {86, {}, 0.0, {}}, {2, {}, 0.0, {}}};
+  HostVar vars[4] = {HostVarRecordFor(kVarLatitude), HostVarRecordFor(kVarLongitude), HostVarRecordFor(kVarHeading),
+                     HostVarRecordFor(kVarGroundElevation)};
   for (HostVar& v : vars) RefreshHostVarRecord(&v);
-  // Variable 71 is on the scale of the view's positions.
+  // The walker reads the latitude on the scale of the view's positions.
   const Vec3 aircraft = {vars[0].value / kViewLatitudeUnitsPerDegree, HostLongitudeDegrees(vars[1].value), 0.0};
   const double heading = vars[2].value;
 
