@@ -31,13 +31,14 @@ NATIVE_NAMES = {
     'BM_HeaviestFrame': 'heaviest frame: cockpit, every head effect, traffic view over 512 aircraft standing still',
     'BM_ComposeHostRotation': "the view's rotation composed from the host's angles",
     'BM_TrafficStep': 'traffic step, aircraft standing still (argument: aircraft)',
-    'BM_TrafficStepFloor': "the traffic step's floor",
+    'BM_TrafficStep512': 'traffic step over 512 aircraft (argument: 0 standing still, 1 all moving)',
+    'BM_TrafficStep512Floor': "the traffic step's floor (the same argument)",
     'BM_MeasureAndSortHoisted': 'measuring and sorting aircraft already read (aircraft; 1: all moving)',
     'BM_MeasureAndSortLiteral': 'the same as first written, without the kept positions',
     'BM_KeyDownBoundAmong256': 'a key message bound in the last of 256 slots',
     'BM_KeyDownUnbound': 'a key message bound nowhere',
-    'BM_FindWalkerSurface': "walker's surface search (argument: objects)",
-    'BM_FindWalkerSurfaceFloor': "the surface search's floor",
+    'BM_FindWalkerSurface': "walker's surface search (arguments: objects; 0 the grid, 1 varied geometry)",
+    'BM_FindWalkerSurfaceFloor': "the surface search's floor (the same arguments)",
     'BM_WalkingFrame': 'one walking frame (argument: objects)',
 }
 
@@ -265,7 +266,7 @@ def dll_section(rounds, scenario):
                   "floor is the frozen bare loop over the same data in the same frames, the",
                   "ratio the median of the rounds' step median over floor median, the",
                   "mismatches the frames whose floor result differed from the step's:", '',
-                  '| Scene | Mode | Step | Step | Floor | Step / floor | Mismatches | |',
+                  '| Scene | Mode | Step | Median | Floor | Step / floor | Mismatches | Part |',
                   '|---|---|---|---|---|---|---|---|'] + steps + ['']
     lines += fixed_part(figures)
     return lines
