@@ -211,9 +211,9 @@ void StepWalk(ViewEngine* e, HostAddress view) {
     WriteView(view, offsetof(HostView, rotation) + 4 * index, &r.m[index], 4);
   }
   // The walker's zoom reaches the host through the view matrix below; this
-  // field gets zoom / 64, which truncates to 0 for every zoom the wheel
-  // allows (0.25 to 16), as the walker's view has always been written.
-  const int16_t spotZoom = SaturatingTruncate16(w.walkerZoom / 64.0);
+  // field gets zoom / 64 (not x 64), which truncates to 0 for every zoom the
+  // wheel allows (0.25 to 16), as the walker's view has always been written.
+  const int16_t spotZoom = SaturatingTruncate16(w.walkerZoom / kHostViewZoomScale);
   WriteView(view, offsetof(HostView, spotZoom), &spotZoom, 2);
   FillSubRecord(v.subRecord, eye);
   WriteViewMatrix(e->host.viewMatrixAddress, v, heading, w.walkerHeadPitch, w.walkerZoom);

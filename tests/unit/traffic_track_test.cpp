@@ -1,3 +1,4 @@
+#include "engine/traffic_list.h"
 #include "features/traffic_track.h"
 
 #include <gtest/gtest.h>
