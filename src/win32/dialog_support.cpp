@@ -2,6 +2,12 @@
 
 #include "core/module_state.h"
 
+static HINSTANCE g_moduleInstance;
+
+void SetModuleInstance(HINSTANCE instance) { g_moduleInstance = instance; }
+
+HINSTANCE ModuleInstance() { return g_moduleInstance != nullptr ? g_moduleInstance : GetModuleHandleA(nullptr); }
+
 void NotifyHostOfDialog() {
   HWND host = reinterpret_cast<HWND>(Module().hostMainWindow);
   if (host) SendMessageA(host, WM_NCLBUTTONDOWN, HTSYSMENU, 0x0066FAB4);

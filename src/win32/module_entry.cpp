@@ -11,9 +11,9 @@
 #include "input/key_bindings.h"
 #include "input/key_file.h"
 #include "settings/settings.h"
+#include "win32/dialog_support.h"
 #include "win32/message_hooks.h"
 #include "win32/module_log.h"
-#include "win32/module_entry.h"
 
 extern "C" {
 
@@ -41,11 +41,6 @@ ModuleLinkage Linkage = {0x13, ModuleInitEntry, ModuleShutdownEntry, 0, 0, 0x900
 
 }  // extern "C"
 
-// The dialogs and file dialogs need the module's own instance.
-static HINSTANCE g_moduleInstance;
-
-HINSTANCE ModuleInstance() { return g_moduleInstance; }
-
 static void ShowStartupMessages(int mainWindowFound, int refusedHooks) {
   const char* texts[kMaxStartupMessages];
   const int n = StartupMessages(mainWindowFound, refusedHooks, texts);
@@ -53,7 +48,7 @@ static void ShowStartupMessages(int mainWindowFound, int refusedHooks) {
 }
 
 static void StartModule(HINSTANCE instance) {
-  g_moduleInstance = instance;
+  SetModuleInstance(instance);
   // Nothing has touched the module's records yet: start from one known state.
   ResetModuleState();
   ModuleState& m = Module();
