@@ -71,7 +71,9 @@ class Flight(unittest.TestCase):
         # stretch of each kind may miss, a silent or misplaced sound still fails.
         silent = []
         for play, stop, name in intervals:
-            if stop is None:
+            # A stretch shorter than the mixer's bursts (as the quiet gaps
+            # below) cannot be told apart from its neighbours in the capture.
+            if stop is None or stop - play <= 0.05:
                 continue
             third = (stop - play) / 3
             if not capture.sounding(samples, mapping, play + third, stop - third):
