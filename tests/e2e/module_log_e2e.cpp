@@ -79,7 +79,7 @@ TEST(ModuleLog, NormalStartAndStop) {
       "traffic container acontain.dll: found",
       "sound \"Wind 4-9.wav\": loaded",
       "sound \"Turbulence2.wav\": loaded",
-      "registry written: 28 of 28 values",
+      "registry written: 44 of 44 values",
       "key file written: yes",
   };
   for (const char* line : expected) EXPECT_TRUE(HasLine(lines, line)) << line << "\n" << Joined(lines);
