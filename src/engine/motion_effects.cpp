@@ -107,8 +107,11 @@ double SoftClip(double v, double limit) {
   const double knee = kSoftClipKnee * limit;
   const double a = std::fabs(v);
   if (a <= knee) return v;
+  // r / (1 + r): slope 1 at the knee, the limit never reached (and no
+  // runtime function the DLL would import).
   const double room = limit - knee;
-  const double out = knee + room * std::tanh((a - knee) / room);
+  const double r = (a - knee) / room;
+  const double out = knee + room * r / (1.0 + r);
   return v < 0.0 ? -out : out;
 }
 
