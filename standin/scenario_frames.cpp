@@ -15,6 +15,7 @@ double g_lastDt = 0.1;
 void RunFrames(int n, double dt, HWND target, bool send) {
   for (int i = 1; i <= n; ++i) {
     g_clockMs += dt * 1000.0;
+    ApplyMotionFlight(dt);
     ApplyRamps(i, n);
     ApplyTrafficTracks(i, n);
     DriftTraffic();

@@ -293,6 +293,8 @@ void NoteMotionPilotInput(MotionState* m) {
 }
 
 void StepMotionEffects(MotionState* m, const MotionInputs& raw, double dt) {
+  // A touchdown is for the sound step of this frame only.
+  m->thumpPending = 0;
   if (!m->primed) Prime(m, raw);
   const MotionInputs in = Sanitised(raw, m->previous);
   // A clock that went back moves nothing; a long pause counts as one short frame.

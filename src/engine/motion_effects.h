@@ -87,7 +87,7 @@ struct MotionState {
   SecondOrder thumpPitch;    // degrees
   SecondOrder thumpRoll;
   SecondOrder thumpHeave;    // m
-  int thumpPending;          // a touchdown for the sound step, cleared by it
+  int thumpPending;          // a touchdown in this frame, for the sound step
   double thumpStrength;
 
   // 4. Giving way.

@@ -32,6 +32,7 @@ const char* const kFiles[kEffectSoundCount] = {
     "Screech2.wav",
     "Turbulence1.wav",
     "Turbulence2.wav",
+    "Touchdown.wav",
 };
 
 struct EffectSoundSet {

@@ -22,8 +22,11 @@ enum class EffectSoundId : int {
   Screech2,
   Turbulence1,
   Turbulence2,
+  // Added after the 13 slots: the motion effects' touchdown thump.
+  Touchdown,
 };
-const int kEffectSoundCount = 13;
+const int kBaseEffectSoundCount = 13;
+const int kEffectSoundCount = 14;
 
 struct EffectSound {
   int loaded;      // the clip has been created and set up

@@ -514,7 +514,7 @@ TEST(Faults, ARootFolderTooLongForTheSoundPathsOnlySilencesThem) {
   };
   const char* const sounds[] = {"Wind 4-9.wav", "Wind 10-X.wav", "Stress.wav", "Walk.wav", "Run.wav",
                                 "Crouch.wav", "Ground Noise.wav", "Overspeed Noise.wav", "Screech1.wav",
-                                "Screech2.wav", "Turbulence1.wav", "Turbulence2.wav"};
+                                "Screech2.wav", "Turbulence1.wav", "Turbulence2.wav", "Touchdown.wav"};
   for (const char* s : sounds)
     files.push_back({deep + "\\Sightvantage\\Sound\\" + s,
                      ReadFileBytes(WinePath(SV_EFFECT_SOUND_DIR) + "\\" + s)});

@@ -58,7 +58,9 @@ TEST(EffectSoundSet, FirstUpdateOpensTheDeviceAndLoadsTheTwelveFilesInSlotOrder)
       "create Wind 4-9.wav 16 1 1",     "create Wind 10-X.wav 16 1 1",   "create Stress.wav 16 1 1",
       "create Walk.wav 16 1 1",         "create Run.wav 16 1 1",         "create Crouch.wav 16 1 1",
       "create Ground Noise.wav 16 1 1", "create Overspeed Noise.wav 16 1 1", "create Screech1.wav 16 1 1",
-      "create Screech2.wav 16 1 1",     "create Turbulence1.wav 16 1 1", "create Turbulence2.wav 16 1 1"};
+      "create Screech2.wav 16 1 1",     "create Turbulence1.wav 16 1 1", "create Turbulence2.wav 16 1 1",
+      // After the 13 slots.
+      "create Touchdown.wav 16 1 1"};
   EXPECT_EQ(created, expected);
   EXPECT_EQ(Count("format " + SoundPath("Walk.wav")), 1);
 
@@ -106,10 +108,11 @@ TEST(EffectSoundSet, EachUpdatePlacesEverySlotAheadByItsLevelThenCommitsOnce) {
     EXPECT_FLOAT_EQ(Clip("Walk.wav").params.position[2], 0.2f);
 
     const std::vector<std::string>& log = FakeSoundLog();
-    ASSERT_EQ(log.size(), 13u);  // twelve deferred settings, then one commit
+    ASSERT_EQ(log.size(), 14u);  // twelve deferred settings and the added slot's, then one commit
     EXPECT_EQ(log[0], "3d Wind 4-9.wav 1");
     EXPECT_EQ(log[11], "3d Turbulence2.wav 1");
-    EXPECT_EQ(log[12], "commit");
+    EXPECT_EQ(log[12], "3d Touchdown.wav 1");
+    EXPECT_EQ(log[13], "commit");
   }
 }
 

@@ -336,7 +336,6 @@ TEST(MotionEffects, TouchdownNodsByItsSinkRate) {
       const double hz = CrossingFrequency(f, 3.0, 0.0);
       EXPECT_GE(hz, 3.0) << fps;
       EXPECT_LE(hz, 4.0) << fps;
-      EXPECT_EQ(m.thumpPending, 1);
       EXPECT_NEAR(m.thumpStrength, r.strength, 1e-6);
     }
   }
