@@ -104,7 +104,7 @@ int Motion(const Line& l, int first) {
 }
 
 const CommandRow kRows[] = {
-    {"motion", "motion level [KT] | turn BANK | pull G | descend FPM [PITCH] | touchdown [PITCH] | taxi KT DEG_S | off",
+    {"motion", "motion level [KT]|turn BANK|pull G|descend FPM [PITCH]|touchdown [PITCH]|taxi KT DEG_S|off",
      1, 3, Motion},
 };
 const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);

@@ -193,7 +193,7 @@ TEST_F(SettingsTest, MotionValuesDefaultOffAndReadLikeTheOthers) {
 
   // Unreadable and non-finite texts keep the defaults.
   FakeRegistrySet(kKey, "MotionIntensity", "1e999");
-  FakeRegistrySet(kKey, "MotionWashoutTime", "nan");
+  FakeRegistrySet(kKey, "MotionWashoutTime", "-1e999");
   FakeRegistrySet(kKey, "MotionGLoadOn", "2x");
   LoadSettings(&back, kKey);
   EXPECT_EQ(1.0, back.MotionIntensity);
