@@ -28,24 +28,4 @@ static void ReadMotionDialog(HWND dialog) {
   ReadMotionForm(form, &Module().settings);
 }
 
-static INT_PTR CALLBACK MotionDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG) {
-    NotifyHostOfDialog();
-    ShowMotionForm(dialog);
-    return TRUE;
-  }
-  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-    ReadMotionDialog(dialog);
-    EndDialog(dialog, 1);
-    return TRUE;
-  }
-  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-int MotionDialog(HWND owner) {
-  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MOTION), owner, MotionDialogProc, 0) == 1;
-}
+int MotionDialog(HWND owner) { return FormDialog(owner, IDD_MOTION, ShowMotionForm, ReadMotionDialog); }

@@ -47,6 +47,14 @@ void FlightAt(int frame) {
   g_values[73] = 1000.0;
 }
 
+// Frames from..to of the flight above.
+void FlyFrames(ViewEngine* e, uint32_t* ms, int from, int to) {
+  for (int k = from; k < to; ++k) {
+    FlightAt(k);
+    Frame(e, ms);
+  }
+}
+
 std::vector<HostView> FlyRecording(const MotionSettings& s, int frames) {
   FakeViewScene f(2);
   f.e->motion.settings = s;
@@ -95,10 +103,7 @@ TEST(MotionEyepoint, WrittenEyeAndLookCarryTheOffsetsInTheCockpitOnly) {
   FakeViewScene f(2);
   f.e->motion.settings = AllOn();
   uint32_t ms = 100000;
-  for (int k = 0; k < 400; ++k) {
-    FlightAt(k);
-    Frame(f.e, &ms);
-  }
+  FlyFrames(f.e, &ms, 0, 400);
   const HostView v = f.Get();
   const double shownY = (v.eyeBase[1] + v.eyeAdjust[1]) / 256.0;
   // 2 g sustained: the head down by the share that stays, to one field step.
@@ -121,10 +126,7 @@ TEST(MotionEyepoint, HostViewChangesLeaveTheBaseEyeAndSumThePans) {
   f.e->motion.settings.gLoadGain = 2.0;
   f.e->effects.latencyRate = 0.0;  // the host's own effects stay off for the sum
   uint32_t ms = 100000;
-  for (int k = 0; k < 400; ++k) {
-    FlightAt(k);
-    Frame(f.e, &ms);
-  }
+  FlyFrames(f.e, &ms, 0, 400);
   const Vec3 eye = f.e->cockpit.eye;
   const double look = f.e->cockpit.look.y;
   ASSERT_LT(f.e->motion.eye.y, -3.0 / 256.0);
@@ -168,10 +170,7 @@ TEST(MotionEyepoint, MouseLookWheelAndButtonsMakeTheEffectsGiveWay) {
     FakeViewScene f(2);
     f.e->motion.settings = AllOn();
     uint32_t ms = 100000;
-    for (int k = 0; k < 400; ++k) {
-      FlightAt(k);
-      Frame(f.e, &ms);
-    }
+    FlyFrames(f.e, &ms, 0, 400);
     ASSERT_EQ(1.0, f.e->motion.weight) << r.what;
     r.input(f.e);
     for (int k = 0; k < 13; ++k) Frame(f.e, &ms);  // 0.21 s
