@@ -52,6 +52,7 @@ void RunSoundStep() {
     EffectSoundSlot(EffectSoundId::Touchdown)->Level = kThumpLevel * e.motion.thumpStrength;
 
   UpdateEffectSounds();
+  if (cockpitView && s.TouchdownSoundOn && e.motion.settings.on) LoadAddedEffectSound(EffectSoundId::Touchdown);
   if (thump) StartEffectSound(EffectSoundId::Touchdown, 0);
 
   const MovementRequests& move = e.move;

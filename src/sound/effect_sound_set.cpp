@@ -44,6 +44,7 @@ struct EffectSoundSet {
   uint32_t lastDeviceTryMs;
   int loopPlayFailed;  // a lost loop could not be played again (device still away)
   uint32_t lastLoopPlayMs;
+  int addedTried[kEffectSoundCount];  // an added slot's file was tried (once)
 };
 
 EffectSoundSet g_set;
@@ -82,7 +83,8 @@ void CreateSet() {
   g_set.device = device;
   SoundHandle listener = 0;
   if (SoundGetListener(device, &listener) >= 0) g_set.listener = listener;
-  for (int i = 1; i < kEffectSoundCount; ++i) LoadEffectSound(static_cast<EffectSoundId>(i), kFiles[i]);
+  // The added slots load when their feature first wants them.
+  for (int i = 1; i < kBaseEffectSoundCount; ++i) LoadEffectSound(static_cast<EffectSoundId>(i), kFiles[i]);
 }
 
 // A looping sound whose buffer was lost (the device went away and came back)
@@ -114,6 +116,16 @@ void ResetEffectSounds(const EffectSoundContext& context) {
 const char* EffectSoundFile(EffectSoundId slot) {
   int i = static_cast<int>(slot);
   return i >= 0 && i < kEffectSoundCount ? kFiles[i] : "";
+}
+
+int LoadAddedEffectSound(EffectSoundId slot) {
+  const int i = static_cast<int>(slot);
+  if (i < kBaseEffectSoundCount || i >= kEffectSoundCount || g_set.device == 0) return 0;
+  if (!g_set.addedTried[i]) {
+    g_set.addedTried[i] = 1;
+    LoadEffectSound(slot, kFiles[i]);
+  }
+  return g_set.slots[i].loaded;
 }
 
 double EffectSoundDistance(double level) { return 0.2 * ((1.0 - level) * 10.0 + 1.0); }

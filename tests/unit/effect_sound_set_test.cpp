@@ -58,19 +58,24 @@ TEST(EffectSoundSet, FirstUpdateOpensTheDeviceAndLoadsTheTwelveFilesInSlotOrder)
       "create Wind 4-9.wav 16 1 1",     "create Wind 10-X.wav 16 1 1",   "create Stress.wav 16 1 1",
       "create Walk.wav 16 1 1",         "create Run.wav 16 1 1",         "create Crouch.wav 16 1 1",
       "create Ground Noise.wav 16 1 1", "create Overspeed Noise.wav 16 1 1", "create Screech1.wav 16 1 1",
-      "create Screech2.wav 16 1 1",     "create Turbulence1.wav 16 1 1", "create Turbulence2.wav 16 1 1",
-      // After the 13 slots.
-      "create Touchdown.wav 16 1 1"};
+      "create Screech2.wav 16 1 1",     "create Turbulence1.wav 16 1 1", "create Turbulence2.wav 16 1 1"};
   EXPECT_EQ(created, expected);
   EXPECT_EQ(Count("format " + SoundPath("Walk.wav")), 1);
 
   EXPECT_EQ(Slot(EffectSoundId::None).loaded, 0);
-  for (int i = 1; i < kEffectSoundCount; ++i) {
+  for (int i = 1; i < kBaseEffectSoundCount; ++i) {
     const EffectSound& s = Slot(static_cast<EffectSoundId>(i));
     EXPECT_EQ(s.loaded, 1) << i;
     EXPECT_EQ(s.Level, 1.0) << i;
     EXPECT_EQ(s.playState, 0) << i;
   }
+  // The slot added after the 13 waits until its feature wants it, and is
+  // then loaded once.
+  EXPECT_EQ(Slot(EffectSoundId::Touchdown).loaded, 0);
+  EXPECT_EQ(1, LoadAddedEffectSound(EffectSoundId::Touchdown));
+  EXPECT_EQ(1, LoadAddedEffectSound(EffectSoundId::Touchdown));
+  EXPECT_EQ(Count("format " + SoundPath("Touchdown.wav")), 1);
+  EXPECT_EQ(0, LoadAddedEffectSound(EffectSoundId::Turbulence2));  // one of the 13: not this way
   const FakeSoundClip& wind = Clip("Wind 4-9.wav");
   EXPECT_EQ(wind.params.mode, kSound3DModeNormal);
   EXPECT_EQ(wind.params.minDistance, 1.0f);
@@ -108,11 +113,10 @@ TEST(EffectSoundSet, EachUpdatePlacesEverySlotAheadByItsLevelThenCommitsOnce) {
     EXPECT_FLOAT_EQ(Clip("Walk.wav").params.position[2], 0.2f);
 
     const std::vector<std::string>& log = FakeSoundLog();
-    ASSERT_EQ(log.size(), 14u);  // twelve deferred settings and the added slot's, then one commit
+    ASSERT_EQ(log.size(), 13u);  // twelve deferred settings, then one commit
     EXPECT_EQ(log[0], "3d Wind 4-9.wav 1");
     EXPECT_EQ(log[11], "3d Turbulence2.wav 1");
-    EXPECT_EQ(log[12], "3d Touchdown.wav 1");
-    EXPECT_EQ(log[13], "commit");
+    EXPECT_EQ(log[12], "commit");
   }
 }
 

@@ -361,6 +361,8 @@ TEST(SoundTriggers, TouchdownThumpsOnceLouderForAHarderLanding) {
     ModuleState& m = Module();
     m.engine.viewType = r.viewType;
     m.settings.TouchdownSoundOn = r.soundOn;
+    m.engine.motion.settings.on = 1;
+    RunSoundStep();  // the first step with the effects on loads the thump
     m.engine.motion.thumpPending = 1;
     m.engine.motion.thumpStrength = r.strength;
     RunSoundStep();
