@@ -83,9 +83,26 @@ void* __cdecl GetInterface() { return &g_interface; }
 
 void PutDouble(uint8_t* data, int offset, double v) { std::memcpy(data + offset, &v, sizeof v); }
 
+// Readable memory of the wrong kind: text over and over, read-only. As
+// positions it reads as numbers of no meaning, as a name it has no end
+// within the name's room (nor in the next 64 kB).
+const SIZE_T kGarbageSize = 0x10000;
+uint8_t* g_garbage = nullptr;
+
+uint8_t* Garbage() {
+  if (g_garbage) return g_garbage;
+  uint8_t* block = static_cast<uint8_t*>(VirtualAlloc(nullptr, kGarbageSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!block) return nullptr;
+  static const char kText[] = "GARBAGE!";
+  for (SIZE_T i = 0; i < kGarbageSize; ++i) block[i] = static_cast<uint8_t>(kText[i % 8]);
+  DWORD old;
+  VirtualProtect(block, kGarbageSize, PAGE_READONLY, &old);
+  return g_garbage = block;
+}
+
 // The pointers between one aircraft's records.
 void Link(Aircraft& a) {
-  a.sim.data = a.fault == kTrafficNullData ? nullptr : a.data;
+  a.sim.data = a.fault == kTrafficNullData ? nullptr : a.fault == kTrafficGarbageData ? Garbage() : a.data;
   a.object.table = a.fault == kTrafficNullTable   ? nullptr
                    : a.fault == kTrafficNullEntry ? g_objectTableNoEntry
                                                   : g_objectTable;

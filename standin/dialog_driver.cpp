@@ -14,12 +14,12 @@
 
 namespace {
 
-enum ActionKind { kSet, kCheck, kPress };
+enum ActionKind { kSet, kCheck, kPress, kLine };
 struct Action {
   ActionKind kind;
   int id;
-  int value;
-  char text[kInjectTokenSize];
+  int value;  // kLine: the scenario's line number
+  char text[1024];
 };
 const int kActionCapacity = 64;
 // On the heap: the image's data must stay below the host's fixed page.
@@ -34,6 +34,8 @@ int g_drivenCount = 0;
 UINT_PTR g_timer = 0;
 const UINT kActionIntervalMs = 30;
 int g_answer = IDOK;
+DialogLineRunner g_runLine = nullptr;
+int g_applying = 0;  // a line run from here pumps messages: no action inside another
 
 bool Pending() { return g_nextAction < g_actionCount; }
 
@@ -97,6 +99,9 @@ void Apply(HWND dialog, const Action& a) {
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(a.id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
       }
       break;
+    case kLine:
+      if (g_runLine) g_runLine(a.text, a.value);
+      break;
   }
 }
 
@@ -107,8 +112,10 @@ void CALLBACK ActionTimer(HWND, UINT, UINT_PTR, DWORD) {
     return;
   }
   HWND top = TopDialog();
-  if (!top) return;  // waits for the next module dialog
+  if (!top || g_applying) return;  // waits for the next module dialog
+  g_applying = 1;
   Apply(top, g_actions[g_nextAction++]);
+  g_applying = 0;
 }
 
 bool Queue(const Action& a) {
@@ -163,6 +170,15 @@ int CmdDialogCheck(int argc, InjectTokens args) {
 int CmdDialogPress(int argc, InjectTokens args) {
   Action a = {kPress, 0, 0, ""};
   if (argc != 1 || !Id(args[0], &a.id)) return 0;
+  return Queue(a);
+}
+
+void SetDialogLineRunner(DialogLineRunner run) { g_runLine = run; }
+
+int CmdDialogDo(const char* line, int lineNumber) {
+  Action a = {kLine, 0, lineNumber, ""};
+  if (std::strlen(line) >= sizeof a.text) return 0;
+  std::snprintf(a.text, sizeof a.text, "%s", line);
   return Queue(a);
 }
 

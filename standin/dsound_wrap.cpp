@@ -20,6 +20,7 @@ void* g_realDirectSoundCreate8;
 
 int g_log = 0;
 int g_deviceOff = 0;
+int g_offAfterCreate = 0;  // armed: the next device made goes away at once
 int g_bufferNumbers = 0;
 
 struct WrapBuffer {
@@ -460,6 +461,12 @@ HRESULT WINAPI StandinDirectSoundCreate8(LPCGUID guid, LPDIRECTSOUND8* out, LPUN
   w->references = 1;
   *out = &w->iface;
   Rec("sound device created");
+  if (g_offAfterCreate) {
+    // Lost between its creation and its buffers' creation.
+    g_offAfterCreate = 0;
+    g_deviceOff = 1;
+    Rec("sound-device off after-create");
+  }
   return hr;
 }
 
@@ -507,5 +514,10 @@ int CmdSoundDevice(int argc, InjectTokens args) {
     Rec("sound-device on");
   }
   g_deviceOff = off ? 1 : 0;
+  return 1;
+}
+
+int CmdSoundDeviceOffAfterCreate() {
+  g_offAfterCreate = 1;
   return 1;
 }

@@ -212,3 +212,10 @@ int CmdTerminateDuringSave() {
   Rec("terminate armed during-save");
   return 1;
 }
+
+// The way a session really ends: ExitProcess with the module still loaded,
+// which runs its DllMain for the process's end.
+int CmdExitProcess() {
+  Rec("exit-process");
+  ExitProcess(6);
+}

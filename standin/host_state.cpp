@@ -165,11 +165,14 @@ void HostStateInit() {
   e[2] = {0, reinterpret_cast<uint32_t>(g_nameGlobal), 0, reinterpret_cast<uint32_t>(g_global), 0};
   // The entries left in, chained in their order.
   uint32_t head = 0;
+  ModuleEntry* last = nullptr;
   for (int i = 2; i >= 0; --i) {
     if (g_options.moduleListOmit & (1 << i)) continue;
     e[i].next = head;
     head = reinterpret_cast<uint32_t>(&e[i]);
+    if (!last) last = &e[i];
   }
+  if (g_options.moduleListCycle && last) last->next = head;
 
   if (g_options.noModuleList) {
     head = 0;
@@ -225,10 +228,10 @@ void HostStateInit() {
   auto state = [](int entry, const void* block) {
     return (g_options.moduleListOmit & (1 << entry)) ? "omitted" : block ? "ok" : "missing";
   };
-  Rec("host module-list=%08X head=%s view-manager=%08X layout-address=%08X layout=%d G3D.DLL=%s GLOBAL.DLL=%s%s",
+  Rec("host module-list=%08X head=%s view-manager=%08X layout-address=%08X layout=%d G3D.DLL=%s GLOBAL.DLL=%s%s%s",
       kModuleListAddress, g_options.noModuleList ? "null" : g_options.unreadableModuleList ? "unreadable" : "set",
       kViewManagerAddress, kLayoutModeAddress, g_options.layoutMode, state(1, g_g3d), state(2, g_global),
-      (g_options.moduleListOmit & 1) ? " _.DLL=omitted" : "");
+      (g_options.moduleListOmit & 1) ? " _.DLL=omitted" : "", g_options.moduleListCycle ? " cycle=yes" : "");
 }
 
 void** PanelTable() { return g_panelTable; }

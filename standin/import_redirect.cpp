@@ -21,10 +21,29 @@ struct ExportPatch {
 ExportPatch g_exportPatches[kRedirectCapacity];
 int g_exportPatchCount = 0;
 
-char g_modulePath[MAX_PATH * 2];
-uintptr_t g_moduleStart = 0;
-uintptr_t g_moduleEnd = 0;
+char g_modulePath[MAX_PATH * 2];  // of the image being loaded
+// The images of the module loaded (a second copy under another name has
+// its own), by their address ranges.
+struct ImageRange {
+  uintptr_t start;
+  uintptr_t end;
+};
+const int kImageCapacity = 4;
+ImageRange g_images[kImageCapacity];
 int g_unloading = 0;
+
+void AddImage(const uint8_t* base) {
+  const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const IMAGE_NT_HEADERS32* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
+  const uintptr_t start = reinterpret_cast<uintptr_t>(base);
+  for (ImageRange& r : g_images)
+    if (r.start == start) return;
+  for (ImageRange& r : g_images)
+    if (!r.start) {
+      r = {start, start + nt->OptionalHeader.SizeOfImage};
+      return;
+    }
+}
 
 // The export table entry of a named export, or null.
 DWORD* ExportSlot(HMODULE dll, const char* name) {
@@ -101,7 +120,6 @@ int LaterRedirects(RedirectEntry* out, int capacity) {
 
 void RedirectBeforeLoad(const char* modulePath) {
   std::snprintf(g_modulePath, sizeof g_modulePath, "%s", modulePath);
-  g_moduleStart = g_moduleEnd = 0;
   RedirectEntry entries[kRedirectCapacity];
   int n = StartupRedirects(entries, kRedirectCapacity);
   for (int i = 0; i < n; ++i) RedirectExport(entries[i]);
@@ -112,7 +130,9 @@ void RedirectAfterLoad(HMODULE module) {
   // replacements pass on every call that is not the module's.
   for (int i = g_exportPatchCount - 1; i >= 0; --i) WriteSlot(g_exportPatches[i].slot, g_exportPatches[i].saved);
   g_exportPatchCount = 0;
+  g_modulePath[0] = 0;
   if (!module) return;
+  AddImage(reinterpret_cast<const uint8_t*>(module));
   RedirectEntry entries[kRedirectCapacity];
   int n = LaterRedirects(entries, kRedirectCapacity);
   for (int i = 0; i < n; ++i) RedirectInImportTable(module, entries[i]);
@@ -120,27 +140,26 @@ void RedirectAfterLoad(HMODULE module) {
 
 int CalledFromModule(const void* returnAddress) {
   uintptr_t a = reinterpret_cast<uintptr_t>(returnAddress);
-  if (g_moduleEnd) return a >= g_moduleStart && a < g_moduleEnd;
-  // Inside DllMain the module's handle is not known yet: find it by path.
+  for (const ImageRange& r : g_images)
+    if (r.start && a >= r.start && a < r.end) return 1;
+  // Inside DllMain the loading image's handle is not known yet: find it by path.
   HMODULE m = nullptr;
   char path[MAX_PATH * 2];
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+  if (!g_modulePath[0] ||
+      !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                           static_cast<LPCSTR>(returnAddress), &m) ||
       !GetModuleFileNameA(m, path, sizeof path) || lstrcmpiA(BaseName(path), BaseName(g_modulePath)) != 0)
     return 0;
-  const uint8_t* base = reinterpret_cast<const uint8_t*>(m);
-  const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const IMAGE_NT_HEADERS32* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-  g_moduleStart = reinterpret_cast<uintptr_t>(base);
-  g_moduleEnd = g_moduleStart + nt->OptionalHeader.SizeOfImage;
+  AddImage(reinterpret_cast<const uint8_t*>(m));
   return 1;
 }
 
 void UnloadStarting() { g_unloading = 1; }
 
-void UnloadEnded() {
+void UnloadEnded(HMODULE module) {
   g_unloading = 0;
-  g_moduleStart = g_moduleEnd = 0;
+  for (ImageRange& r : g_images)
+    if (r.start == reinterpret_cast<uintptr_t>(module)) r = {0, 0};
 }
 
 int ModuleUnloading() { return g_unloading; }

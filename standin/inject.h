@@ -44,8 +44,8 @@ int InjectActive();
 void RedirectBeforeLoad(const char* modulePath);
 void RedirectAfterLoad(HMODULE module);
 void UnloadStarting();
-void UnloadEnded();
-// The call came from the module (return address inside its image).
+void UnloadEnded(HMODULE module);
+// The call came from the module (return address inside one of its images).
 int CalledFromModule(const void* returnAddress);
 int ModuleUnloading();
 
@@ -62,6 +62,7 @@ int FaultRedirects(RedirectEntry* out, int capacity);
 int StartupFaultRedirects(RedirectEntry* out, int capacity);
 int CmdTerminate(int argc, InjectTokens args);
 int CmdTerminateDuringSave();
+[[noreturn]] int CmdExitProcess();
 
 // ---- replaces refused, files held open (file_faults.cpp) ----
 int FileFaultRedirects(RedirectEntry* out, int capacity);
@@ -86,6 +87,7 @@ int CmdJoystickReplug(int argc, InjectTokens args);
 int SoundRedirects(RedirectEntry* out, int capacity);
 int CmdSoundLog(int argc, InjectTokens args);
 int CmdSoundDevice(int argc, InjectTokens args);
+int CmdSoundDeviceOffAfterCreate();
 
 // ---- dialogs (dialog_driver.cpp) ----
 // A module dialog just opened: 1 when queued actions drive it (it is then
@@ -101,6 +103,11 @@ int MessageBoxAnswer();
 int CmdDialogSet(const char* id, const char* text);
 int CmdDialogCheck(int argc, InjectTokens args);
 int CmdDialogPress(int argc, InjectTokens args);
+// Queue: a scenario line (as written, checked by the caller) run by the
+// runner while the next module dialog is open.
+typedef void (*DialogLineRunner)(const char* line, int lineNumber);
+void SetDialogLineRunner(DialogLineRunner run);
+int CmdDialogDo(const char* line, int lineNumber);
 int CmdMessageBoxAnswer(int argc, InjectTokens args);
 // Takes the scenario line as written: a quoted path keeps its backslashes.
 int CmdFileDialogAbs(const char* line);

@@ -19,6 +19,8 @@ void InjectScan(const char* scenarioPath) {
   char text[4096], word[64];
   while (std::fgets(text, sizeof text, f)) {
     if (std::sscanf(text, " %63s", word) != 1) continue;
+    // A line run inside a dialog needs what it needs outside.
+    if (!std::strcmp(word, "dialog-do") && std::sscanf(text, " %*s %63s", word) != 1) continue;
     if (!std::strcmp(word, "joystick")) g_inject.usesJoysticks = 1;
     if (!std::strcmp(word, "sound-log") || !std::strcmp(word, "sound-device")) g_inject.usesSound = 1;
     if (!std::strcmp(word, "sound-device")) g_inject.usesSoundDevice = 1;

@@ -96,7 +96,7 @@ int RedirectImport(HMODULE module, const char* dll, const char* function, void* 
   return PatchImport(module, dll, function, replacement);
 }
 
-void PatchModuleImports(HMODULE module) {
+void PatchModuleImports(HMODULE module, const char* tag) {
   struct Patch {
     const char* dll;
     const char* function;
@@ -113,10 +113,10 @@ void PatchModuleImports(HMODULE module) {
   for (const Patch& p : patches) {
     int r = PatchImport(module, p.dll, p.function, p.replacement);
     if (r == 1)
-      Rec("patch %s!%s ok", p.dll, p.function);
+      Rec("patch %s!%s ok%s", p.dll, p.function, tag);
     else if (r == 0)
-      Rec("patch %s!%s %s", p.dll, p.function, p.required ? "failed not-imported" : "not-imported");
+      Rec("patch %s!%s %s%s", p.dll, p.function, p.required ? "failed not-imported" : "not-imported", tag);
     else
-      Rec("patch %s!%s failed not-writable", p.dll, p.function);
+      Rec("patch %s!%s failed not-writable%s", p.dll, p.function, tag);
   }
 }

@@ -91,10 +91,10 @@ const char* Outcome(int r) { return r == 1 ? "ok" : r == 0 ? "not-imported" : "n
 
 }  // namespace
 
-void DenyRegistryWrites(HMODULE module) {
+void DenyRegistryWrites(HMODULE module, const char* tag) {
   int create = RedirectImport(module, "advapi32.dll", "RegCreateKeyExA", reinterpret_cast<void*>(DeniedRegCreateKeyExA));
   int set = RedirectImport(module, "advapi32.dll", "RegSetValueExA", reinterpret_cast<void*>(DeniedRegSetValueExA));
-  Rec("registry-deny-write RegCreateKeyExA=%s RegSetValueExA=%s", Outcome(create), Outcome(set));
+  Rec("registry-deny-write RegCreateKeyExA=%s RegSetValueExA=%s%s", Outcome(create), Outcome(set), tag);
 }
 
 int RegistryReadOnlyRedirects(RedirectEntry* out, int capacity) {

@@ -3,6 +3,8 @@
 // and the record they leave.
 #include "scenario.h"
 
+#include "inject.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -216,8 +218,61 @@ void CheckRepeatBlocks(int number, const Line& l, int* depth, int* openedAt) {
   g_status = kStatusStopped;
 }
 
+// ---- lines run while a module dialog is open ----
+// Lines that cannot run inside a module's dialog: an unload there frees the
+// code on the stack, a load or an end leaves the dialog behind, and blocks
+// and options belong to the file.
+bool RefusedInDialog(const char* name) {
+  static const char* const kRefused[] = {"load", "unload", "terminate", "repeat", "end-repeat", "option",
+                                         "measure-frames"};
+  for (const char* r : kRefused) {
+    size_t n = std::strlen(r);
+    if (std::strncmp(name, r, n) == 0 && (name[n] == 0 || name[n] == ' ')) return true;
+  }
+  return false;
+}
+
+Line g_dialogLine;  // the line run inside a dialog: the outer one is still in use
+
+// The row of a line and whether its arguments can be counted in.
+const CommandRow* DialogLineRow(const char* text, Line* l, int* words) {
+  Tokenize(text, l);
+  const CommandRow* row = l->count > 0 ? FindRow(*l, words) : nullptr;
+  if (!row || RefusedInDialog(row->name)) return nullptr;
+  int args = l->count - *words;
+  return args >= row->minArgs && args <= row->maxArgs ? row : nullptr;
+}
+
+void RunDialogLine(const char* text, int number) {
+  const int outerNumber = g_lineNumber;
+  const char* outerRaw = g_rawLine;
+  g_lineNumber = number;
+  g_rawLine = text;
+  Line& l = g_dialogLine;
+  int words = 0;
+  const CommandRow* row = DialogLineRow(text, &l, &words);
+  Rec("dialog-do line=%d %s", number, text);
+  if (row && !row->run(l, words)) {
+    // Inside the dialog the run cannot stop: the line is recorded as bad
+    // and the stand-in exits with 4 at the end.
+    Rec("error line=%d usage: %s", number, row->usage);
+    g_status = kStatusStopped;
+  }
+  g_lineNumber = outerNumber;
+  g_rawLine = outerRaw;
+}
+
+int DialogDo(const Line& l, int first) {
+  static Line checked;
+  int words = 0;
+  if (!DialogLineRow(l.rest[first], &checked, &words)) return 0;
+  SetDialogLineRunner(RunDialogLine);
+  return CmdDialogDo(l.rest[first], g_lineNumber);
+}
+
 const CommandRow kRows[] = {
     {"note", "note TEXT", 0, kAnyArgs, Note},
+    {"dialog-do", "dialog-do LINE", 1, kAnyArgs, DialogDo},
     {"repeat", "repeat N", 1, 1, Repeat},
     {"end-repeat", "end-repeat", 0, 0, EndRepeat},
     {"sleep", "sleep MS", 1, 1, SleepLine},
@@ -363,5 +418,6 @@ int RunScenario(const char* path) {
     Rec("note implicit unload at the end of the scenario");
     UnloadModule();
   }
+  UnloadOtherImages();
   return g_status;
 }

@@ -53,6 +53,7 @@ const char* ScenarioRawLine();
 
 // ---- shared between the groups ----
 void UnloadModule();  // FreeLibrary, then the registry and the key file are recorded
+void UnloadOtherImages();  // the images loaded by `load FILE` still loaded
 void ApplyTrafficTracks(int frame, int frames);
 void EndTrafficTracks();
 void DriftTraffic();  // after traffic drift on: every aircraft a step north

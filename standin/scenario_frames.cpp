@@ -13,6 +13,8 @@ int g_frame = 0;
 double g_lastDt = 0.1;
 
 void RunFrames(int n, double dt, HWND target, bool send) {
+  // Frames run from a dialog inside another frame leave that frame's count.
+  const int outerInFrame = g_inFrame, outerSeen = g_frameMessagesSeen;
   for (int i = 1; i <= n; ++i) {
     g_clockMs += dt * 1000.0;
     ApplyMotionFlight(dt);
@@ -46,6 +48,10 @@ void RunFrames(int n, double dt, HWND target, bool send) {
   }
   EndRamps();
   EndTrafficTracks();
+  if (outerInFrame) {
+    g_inFrame = outerInFrame;
+    g_frameMessagesSeen = outerSeen;
+  }
 }
 
 HWND DefaultFrameWindow() { return g_options.frameToMain ? g_mainWindow : g_childWindow; }

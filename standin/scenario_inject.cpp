@@ -15,6 +15,7 @@ int NoSoundDevice(const Line&, int) { return InjectNoSoundDevice(); }
 int RegistryReadOnly(const Line&, int) { return InjectRegistryReadOnly(); }
 int Terminate(const Line& l, int first) { return Args(l, first, CmdTerminate); }
 int TerminateDuringSave(const Line&, int) { return CmdTerminateDuringSave(); }
+int ExitProcessLine(const Line&, int) { CmdExitProcess(); }
 int FailReplace(const Line&, int) { return InjectFailReplace(); }
 int LockFile(const Line& l, int first) { return CmdLockFile(l.token[first]); }
 int UnlockFile(const Line& l, int first) { return CmdUnlockFile(l.token[first]); }
@@ -25,6 +26,7 @@ int JoystickRemove(const Line& l, int first) { return Args(l, first, CmdJoystick
 int JoystickReplug(const Line& l, int first) { return Args(l, first, CmdJoystickReplug); }
 int SoundLog(const Line& l, int first) { return Args(l, first, CmdSoundLog); }
 int SoundDevice(const Line& l, int first) { return Args(l, first, CmdSoundDevice); }
+int SoundDeviceOffAfterCreate(const Line&, int) { return CmdSoundDeviceOffAfterCreate(); }
 int DialogSet(const Line& l, int first) { return CmdDialogSet(l.token[first], l.rest[first + 1]); }
 int DialogCheck(const Line& l, int first) { return Args(l, first, CmdDialogCheck); }
 int DialogPress(const Line& l, int first) { return Args(l, first, CmdDialogPress); }
@@ -38,6 +40,7 @@ const CommandRow kRows[] = {
     {"option registry-read-only", "option registry-read-only", 0, 0, RegistryReadOnly},
     {"terminate", "terminate [during-unload]", 0, 1, Terminate},
     {"terminate during-save", "terminate during-save", 0, 0, TerminateDuringSave},
+    {"exit-process", "exit-process", 0, 0, ExitProcessLine},
     {"option fail-replace", "option fail-replace", 0, 0, FailReplace},
     {"lock-file", "lock-file NAME", 1, 1, LockFile},
     {"unlock-file", "unlock-file NAME", 1, 1, UnlockFile},
@@ -48,6 +51,7 @@ const CommandRow kRows[] = {
     {"joystick replug", "joystick replug N", 1, 1, JoystickReplug},
     {"sound-log", "sound-log on|off", 1, 1, SoundLog},
     {"sound-device", "sound-device off|on", 1, 1, SoundDevice},
+    {"sound-device off-after-create", "sound-device off-after-create", 0, 0, SoundDeviceOffAfterCreate},
     {"dialog-set", "dialog-set ID TEXT", 2, kAnyArgs, DialogSet},
     {"dialog-check", "dialog-check ID 0|1", 2, 2, DialogCheck},
     {"dialog-press", "dialog-press ID", 1, 1, DialogPress},

@@ -11,6 +11,7 @@ namespace {
 const char kSettingsKey[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Sightvantage";
 
 // ---- load and unload ----
+void RecordRegistry();
 struct LinkageCall {
   void (*entry)();
 };
@@ -24,51 +25,114 @@ bool InsideModule(HMODULE m, uint32_t address) {
   return address >= start && address < start + nt->OptionalHeader.SizeOfImage;
 }
 
-int Load(const Line&, int) {
-  if (g_module) {
-    Rec("load skipped already-loaded");
-    return 1;
-  }
+// A second image of the module under another file name (a backup copy
+// left in the Modules folder): its own hooks, redirections and Linkage.
+struct ExtraImage {
+  char file[MAX_PATH];  // relative to the root folder
+  HMODULE module;
+};
+const int kExtraCapacity = 3;
+ExtraImage g_extras[kExtraCapacity];
+
+ExtraImage* FindExtra(const char* file) {
+  for (ExtraImage& e : g_extras)
+    if (e.module && lstrcmpiA(e.file, file) == 0) return &e;
+  return nullptr;
+}
+
+// Loads file (relative to the root) as the host loads a module; tag names
+// the image in the record lines ("" for the module's own file).
+HMODULE LoadImage(const char* file, const char* tag) {
   char path[MAX_PATH * 2];
-  std::snprintf(path, sizeof path, "%s\\%s", g_rootDir, g_options.moduleFile);
+  std::snprintf(path, sizeof path, "%s\\%s", g_rootDir, file);
   if (InjectActive()) RedirectBeforeLoad(path);
-  g_module = LoadLibraryA(path);
-  if (InjectActive()) RedirectAfterLoad(g_module);
-  if (!g_module) {
-    Rec("load failed error=%lu", GetLastError());
-    return 1;
+  HMODULE module = LoadLibraryA(path);
+  if (InjectActive()) RedirectAfterLoad(module);
+  if (!module) {
+    Rec("load failed error=%lu%s", GetLastError(), tag);
+    return nullptr;
   }
-  Rec("load ok");
-  uint32_t* import = reinterpret_cast<uint32_t*>(GetProcAddress(g_module, "ImportTable"));
-  uint32_t* linkage = reinterpret_cast<uint32_t*>(GetProcAddress(g_module, "Linkage"));
+  Rec("load ok%s", tag);
+  uint32_t* import = reinterpret_cast<uint32_t*>(GetProcAddress(module, "ImportTable"));
+  uint32_t* linkage = reinterpret_cast<uint32_t*>(GetProcAddress(module, "Linkage"));
   char importText[64] = "missing", linkageText[160] = "missing";
   if (import && !IsBadReadPtr(import, 16))
     std::snprintf(importText, sizeof importText, "%08X %08X %08X %08X", import[0], import[1], import[2], import[3]);
   if (linkage && !IsBadReadPtr(linkage, 28))
     std::snprintf(linkageText, sizeof linkageText, "%08X init=%s shutdown=%s %08X %08X %08X %08X", linkage[0],
-                  linkage[1] ? (InsideModule(g_module, linkage[1]) ? "set" : "outside") : "null",
-                  linkage[2] ? (InsideModule(g_module, linkage[2]) ? "set" : "outside") : "null", linkage[3],
+                  linkage[1] ? (InsideModule(module, linkage[1]) ? "set" : "outside") : "null",
+                  linkage[2] ? (InsideModule(module, linkage[2]) ? "set" : "outside") : "null", linkage[3],
                   linkage[4], linkage[5], linkage[6]);
-  Rec("exports ImportTable %s Linkage %s", importText, linkageText);
+  Rec("exports ImportTable %s Linkage %s%s", importText, linkageText, tag);
 
   // The host may call the two entries whenever it likes.
   if (linkage && !IsBadReadPtr(linkage, 28)) {
     const char* names[2] = {"linkage-init", "linkage-shutdown"};
     for (int i = 0; i < 2; ++i) {
       uint32_t entry = linkage[1 + i];
-      if (entry == 0 || !InsideModule(g_module, entry)) continue;
+      if (entry == 0 || !InsideModule(module, entry)) continue;
       LinkageCall call = {reinterpret_cast<void (*)()>(entry)};
-      if (GuardedCall(CallLinkageEntry, &call, names[i])) Rec("%s called ok", names[i]);
+      if (GuardedCall(CallLinkageEntry, &call, names[i])) Rec("%s called ok%s", names[i], tag);
     }
   }
 
   if (import && !IsBadWritePtr(import, 8) && !g_options.noPanelTable) {
     import[1] = reinterpret_cast<uint32_t>(PanelTable());
-    Rec("import-table panel-table written");
+    Rec("import-table panel-table written%s", tag);
   }
-  if (!g_options.noPatch) PatchModuleImports(g_module);
-  if (g_options.registryDenyWrite) DenyRegistryWrites(g_module);
+  if (!g_options.noPatch) PatchModuleImports(module, tag);
+  if (g_options.registryDenyWrite) DenyRegistryWrites(module, tag);
   PumpMessages();
+  return module;
+}
+
+// FreeLibrary, then the registry and the key file are recorded.
+void UnloadImage(HMODULE module, const char* tag) {
+  UnloadStarting();
+  BOOL ok = FreeLibrary(module);
+  UnloadEnded(module);
+  Rec(ok ? "unload ok%s" : "unload failed%s", tag);
+  // A hook left behind would now point into freed code.
+  PostMessageA(g_childWindow, WM_NULL, 0, 0);
+  PumpMessages();
+  RecordRegistry();
+  char path[MAX_PATH * 2];
+  std::snprintf(path, sizeof path, "%s\\Sightvantage2004.cfg", g_rootDir);
+  DWORD attributes = GetFileAttributesA(path);
+  Rec("keyfile %s", attributes == INVALID_FILE_ATTRIBUTES ? "absent" : "present");
+}
+
+void ImageTag(const char* file, char* out, int size) {
+  char quoted[MAX_PATH * 4];
+  QuoteText(file, quoted, sizeof quoted);
+  std::snprintf(out, size, " image=%s", quoted);
+}
+
+int Load(const Line& l, int first) {
+  if (l.count == first) {
+    if (g_module) {
+      Rec("load skipped already-loaded");
+      return 1;
+    }
+    g_module = LoadImage(g_options.moduleFile, "");
+    return 1;
+  }
+  const char* file = l.token[first];
+  if (lstrcmpiA(file, g_options.moduleFile) == 0) return Bad("load: FILE is the module's own file");
+  char tag[MAX_PATH * 4 + 16];
+  ImageTag(file, tag, sizeof tag);
+  if (FindExtra(file)) {
+    Rec("load skipped already-loaded%s", tag);
+    return 1;
+  }
+  ExtraImage* slot = nullptr;
+  for (ExtraImage& e : g_extras)
+    if (!e.module && !slot) slot = &e;
+  if (!slot) return Bad("load: three other images are loaded already");
+  HMODULE module = LoadImage(file, tag);
+  if (!module) return 1;
+  std::snprintf(slot->file, sizeof slot->file, "%s", file);
+  slot->module = module;
   return 1;
 }
 
@@ -115,8 +179,21 @@ int RecordRegistryLine(const Line&, int) {
   return 1;
 }
 
-int Unload(const Line&, int) {
-  UnloadModule();
+int Unload(const Line& l, int first) {
+  if (l.count == first) {
+    UnloadModule();
+    return 1;
+  }
+  char tag[MAX_PATH * 4 + 16];
+  ImageTag(l.token[first], tag, sizeof tag);
+  ExtraImage* e = FindExtra(l.token[first]);
+  if (!e) {
+    Rec("unload skipped not-loaded%s", tag);
+    return 1;
+  }
+  HMODULE module = e->module;
+  e->module = nullptr;
+  UnloadImage(module, tag);
   return 1;
 }
 
@@ -275,8 +352,8 @@ int FileDialog(const Line& l, int first) {
 }
 
 const CommandRow kRows[] = {
-    {"load", "load", 0, 0, Load},
-    {"unload", "unload", 0, 0, Unload},
+    {"load", "load [FILE]", 0, 1, Load},
+    {"unload", "unload [FILE]", 0, 1, Unload},
     {"registry-clear", "registry-clear", 0, 0, RegistryClear},
     {"registry-set", "registry-set NAME TEXT", 1, kAnyArgs, RegistrySetText},
     {"registry-set-dword", "registry-set-dword NAME N", 2, 2, RegistrySetDword},
@@ -296,17 +373,19 @@ void UnloadModule() {
     Rec("unload skipped not-loaded");
     return;
   }
-  UnloadStarting();
-  BOOL ok = FreeLibrary(g_module);
-  UnloadEnded();
+  HMODULE module = g_module;
   g_module = nullptr;
-  Rec(ok ? "unload ok" : "unload failed");
-  // A hook left behind would now point into freed code.
-  PostMessageA(g_childWindow, WM_NULL, 0, 0);
-  PumpMessages();
-  RecordRegistry();
-  char path[MAX_PATH * 2];
-  std::snprintf(path, sizeof path, "%s\\Sightvantage2004.cfg", g_rootDir);
-  DWORD attributes = GetFileAttributesA(path);
-  Rec("keyfile %s", attributes == INVALID_FILE_ATTRIBUTES ? "absent" : "present");
+  UnloadImage(module, "");
+}
+
+void UnloadOtherImages() {
+  for (ExtraImage& e : g_extras) {
+    if (!e.module) continue;
+    char tag[MAX_PATH * 4 + 16];
+    ImageTag(e.file, tag, sizeof tag);
+    Rec("note implicit unload%s at the end of the scenario", tag);
+    HMODULE module = e.module;
+    e.module = nullptr;
+    UnloadImage(module, tag);
+  }
 }

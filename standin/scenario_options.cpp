@@ -69,11 +69,21 @@ int ModuleFile(const Line& l, int first) {
 int RecordWalker(const Line& l, int first) { return SetOnOff(l, first, &g_options.recordWalker); }
 int RecordTraffic(const Line& l, int first) { return SetOnOff(l, first, &g_options.recordTraffic); }
 int RegistryDenyWrite(const Line&, int) { return SetFlag(&g_options.registryDenyWrite); }
+int ModuleListCycle(const Line&, int) { return SetFlag(&g_options.moduleListCycle); }
 
 int ModuleListOmit(const Line& l, int first) {
   int entry = ModuleEntryIndex(l.token[first]);
   if (entry < 0) return 0;
   g_options.moduleListOmit |= 1 << entry;
+  return 1;
+}
+
+// Real time decides how many of these frames there are: for a flight as a
+// user sees it, never for a count.
+int FramesTimer(const Line& l, int first) {
+  long ms;
+  if (!ParseInt(l.token[first], &ms) || ms < 10 || ms > 10000) return 0;
+  g_options.framesTimerMs = static_cast<int>(ms);
   return 1;
 }
 
@@ -105,10 +115,12 @@ const CommandRow kRows[] = {
     {"option clock-start", "option clock-start MS", 1, 1, ClockStart},
     {"option module-file", "option module-file PATH", 1, 1, ModuleFile},
     {"option module-list-omit", "option module-list-omit NAME", 1, 1, ModuleListOmit},
+    {"option module-list-cycle", "option module-list-cycle", 0, 0, ModuleListCycle},
     {"option traffic-capacity", "option traffic-capacity N", 1, 1, TrafficCapacity},
     {"option registry-deny-write", "option registry-deny-write", 0, 0, RegistryDenyWrite},
     {"option record-walker", "option record-walker on|off", 1, 1, RecordWalker},
     {"option record-traffic", "option record-traffic on|off", 1, 1, RecordTraffic},
+    {"option frames-timer", "option frames-timer MS", 1, 1, FramesTimer},
 };
 const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);
 

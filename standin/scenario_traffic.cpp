@@ -99,9 +99,10 @@ int Add(const Line& l, int first) { return AddScaled(l, first, 1.0); }
 int AddDegrees(const Line& l, int first) { return AddScaled(l, first, kRadiansPerDegree); }
 
 int Fault(const Line& l, int first) {
-  static const char* const kinds[] = {"fine", "null-object", "null-table", "null-entry", "null-result", "null-data"};
+  static const char* const kinds[] = {"fine",        "null-object", "null-table",  "null-entry",
+                                      "null-result", "null-data",   "garbage-data"};
   int kind = -1;
-  for (int i = 1; i < 6; ++i)
+  for (int i = 1; i < 7; ++i)
     if (Is(l, first, kinds[i])) kind = i;
   if (kind < 0) return 0;
   if (g_trafficCount >= Capacity()) return Bad("traffic list full");
@@ -219,7 +220,7 @@ int RecordTraffic(const Line&, int) {
     std::memcpy(&v3ba, data + 0x3BA, 8);
     std::memcpy(&v534, data + 0x534, 8);
     char name[128], quoted[300];
-    std::snprintf(name, sizeof name, "%s", reinterpret_cast<const char*>(data + 0x165F));
+    std::snprintf(name, sizeof name, "%.127s", reinterpret_cast<const char*>(data + 0x165F));  // may have no end
     QuoteText(name, quoted, sizeof quoted);
     char a[32], b[32], c[32], d[32], e[32];
     FormatNumber(lat, 6, a, sizeof a);
@@ -235,7 +236,7 @@ int RecordTraffic(const Line&, int) {
 
 const CommandRow kRows[] = {
     {"traffic add", "traffic add NAME LAT LON ALT [EXCLUDED] [id=N] [v3ba=X] [v534=X]", 4, 8, Add},
-    {"traffic fault", "traffic fault null-object|null-table|null-entry|null-result|null-data", 1, 1, Fault},
+    {"traffic fault", "traffic fault null-object|null-table|null-entry|null-result|null-data|garbage-data", 1, 1, Fault},
     {"traffic add-deg", "traffic add-deg NAME LAT LON ALT_FT [EXCLUDED] [id=N] [v3ba=X] [v534=X]", 4, 8, AddDegrees},
     {"traffic move", "traffic move NAME LAT LON ALT", 4, 4, Move},
     {"traffic move-deg", "traffic move-deg NAME LAT LON ALT_FT", 4, 4, MoveDegrees},

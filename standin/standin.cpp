@@ -21,6 +21,7 @@ int g_inFrame = 0;
 namespace {
 
 const UINT kFrameMessage = 1126;
+const UINT_PTR kFramesTimerId = 1126;
 HHOOK g_cbtHook = nullptr;
 
 // ---- crash guard ----
@@ -231,6 +232,11 @@ LRESULT CommonProc(const char* who, HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return 0;
   }
   switch (m) {
+    case WM_TIMER:
+      // The host's frame timer: modal loops dispatch it too.
+      if (wp != kFramesTimerId) break;
+      PostMessageA(g_options.frameToMain ? g_mainWindow : g_childWindow, kFrameMessage, 0, 0);
+      return 0;
     case WM_COMMAND:
       Rec("wndproc %s WM_COMMAND %u", who, static_cast<unsigned>(LOWORD(wp)));
       return 0;
@@ -375,6 +381,7 @@ int main(int argc, char** argv) {
   g_cbtHook = SetWindowsHookExA(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
   Rec("cbt-hook %s", g_cbtHook ? "ok" : "failed");
   SetTimer(nullptr, 0, 250, SweepTimer);
+  if (g_options.framesTimerMs) SetTimer(g_mainWindow, kFramesTimerId, static_cast<UINT>(g_options.framesTimerMs), nullptr);
 
   if (!g_options.noAcontain) {
     char exeDir[MAX_PATH];

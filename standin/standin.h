@@ -40,6 +40,8 @@ struct Options {
   int registryDenyWrite; // the module's writes to its key fail
   int recordWalker;      // per-frame walker-view lines
   int recordTraffic;     // per-frame traffic lines
+  int moduleListCycle;   // the last entry's next points back at the first
+  int framesTimerMs;     // 0, or a frame message posted from a timer of the main window this often
   char moduleFile[MAX_PATH];  // relative to the root folder
   char fileDialogAnswer[MAX_PATH];  // set by the file-dialog command (relative to the root); empty: cancel
 };
@@ -106,13 +108,14 @@ void RecordWalkerView(int frame);  // frame < 0: not a frame's line
 extern double g_clockMs;
 extern SHORT g_keyState[256];
 extern int g_cursorX, g_cursorY;
-void PatchModuleImports(HMODULE module);
+// tag ends each record line ("" for the module's own image).
+void PatchModuleImports(HMODULE module, const char* tag);
 // The module's import of dll!function now calls replacement: 1, or 0 when
 // it is not imported, -1 when the import table is not writable.
 int RedirectImport(HMODULE module, const char* dll, const char* function, void* replacement);
 
 // ---- the module's registry writes refused (registry_deny.cpp) ----
-void DenyRegistryWrites(HMODULE module);
+void DenyRegistryWrites(HMODULE module, const char* tag);
 
 // ---- traffic (scenario.cpp hands it to acontain.dll) ----
 void LoadTrafficContainer(const char* exeDir);

@@ -9,7 +9,8 @@ enum TrafficFault {
   kTrafficNullTable = 2,    // the object's function table is null
   kTrafficNullEntry = 3,    // the table's entry +0x10 is null
   kTrafficNullResult = 4,   // entry +0x10 returns null
-  kTrafficNullData = 5      // the result's +0x28 is null
+  kTrafficNullData = 5,     // the result's +0x28 is null
+  kTrafficGarbageData = 6   // +0x28 points at readable memory that holds no aircraft (text)
 };
 
 const int kTrafficNameSize = 64;

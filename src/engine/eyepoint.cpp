@@ -66,6 +66,26 @@ void WalkEye(ViewEngine* e, double x, double y, double z) {
   e->cockpit.eye.z += v.z;
 }
 
+int WalksEye(const ViewEngine& e) {
+  return e.move.moveForward || e.move.moveBackward || e.move.stepRight || e.move.stepLeft || e.move.moveUp ||
+         e.move.moveDown;
+}
+
+// The host's eye field holds eye x 256 - base in 16 bits: the walk stops
+// where it would leave that range, so the eye kept (and saved in presets)
+// is the one on screen, within 256 units either way, and walking back
+// moves it at once.
+void KeepWalkedEyeInHostField(CockpitView* c, const int16_t base[3]) {
+  double* const axes[3] = {&c->eye.x, &c->eye.y, &c->eye.z};
+  for (int i = 0; i < 3; ++i) {
+    const double low = (INT16_MIN + base[i]) / kEyeScale;
+    const double high = (INT16_MAX + base[i]) / kEyeScale;
+    if (*axes[i] < low) *axes[i] = low;
+    if (*axes[i] > high) *axes[i] = high;
+  }
+  c->eyeTarget = c->eye;
+}
+
 // Returns 0 when a movement flag took this update over from the host.
 int WalkCockpit(ViewEngine* e, int checkHost, double d) {
   const int* const flags[] = {&e->move.moveForward, &e->move.moveBackward, &e->move.stepRight, &e->move.stepLeft,
@@ -195,6 +215,7 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
 
   HostView host;
   if (!HostRead(view, &host, sizeof host)) return 0;
+  if (WalksEye(*e)) KeepWalkedEyeInHostField(&e->cockpit, host.eyeBase);
   // A copy of another record or another kind of view is never written over
   // this one, not even while a Pilot command or mouse look leaves the host
   // unchecked: the host switched views, and the cockpit would become the

@@ -1,5 +1,6 @@
 #include "engine/tower_position.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "host/host_encoding.h"
@@ -20,6 +21,11 @@ void UpdateTowerFields(TowerPositionFields* f, HostAddress block) {
 void SetTowerPosition(const TowerPositionFields& f, const GeoPoint& point) {
   if (f.latitudeFraction == 0 || f.latitudeInteger == 0 || f.longitudeFraction == 0 ||
       f.longitudeInteger == 0 || f.altitude == 0)
+    return;
+  // NaN would encode as 0 degrees north, 0 east, and a latitude past a pole
+  // as some other place; longitudes come in [-2pi, 0] and wrap in encoding.
+  if (!std::isfinite(point.latitude) || !std::isfinite(point.longitude) || !std::isfinite(point.altitude) ||
+      std::fabs(point.latitude) > kHalfPi)
     return;
 
   double a = point.latitude / kHalfPi * kTowerLatitudeScale;

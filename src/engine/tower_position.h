@@ -15,5 +15,6 @@ struct TowerPositionFields {
 // Recomputes the field addresses from the engine's tower block; a block of 0
 // (GLOBAL.DLL not found yet) leaves them as they are.
 void UpdateTowerFields(TowerPositionFields* fields, HostAddress towerBlock);
-// Moves the tower view camera; does nothing until the fields are known.
+// Moves the tower view camera; does nothing until the fields are known, nor
+// for a point that is not a number or a latitude beyond a pole.
 void SetTowerPosition(const TowerPositionFields& fields, const GeoPoint& point);

@@ -22,6 +22,7 @@ GeoPoint* ApproachPoint() { return &g_approachPoint; }
 // no point has been set (the point is at exactly 0, 0).
 void RunApproachPlacement(const FeatureContext& c) {
   if (g_approachPoint.latitude != 0.0 || g_approachPoint.longitude != 0.0) return;
+  if (!CamerasCanFollow(*c.aircraft)) return;
   const Settings& s = *c.settings;
   const AircraftState& a = *c.aircraft;
   Vec3 u = {a.velocityX, a.velocityY, a.velocityZ};
@@ -41,7 +42,12 @@ void RunApproachPlacement(const FeatureContext& c) {
   g_approachPoint = point;
 }
 
-void ShowApproachPoint(const FeatureContext& c) { SetTowerPosition(*c.tower, g_approachPoint); }
+// In a frame whose aircraft values are not numbers the camera stays where
+// it is, as in the fly-by.
+void ShowApproachPoint(const FeatureContext& c) {
+  if (!CamerasCanFollow(*c.aircraft)) return;
+  SetTowerPosition(*c.tower, g_approachPoint);
+}
 
 void ToggleApproachView(Settings* s) {
   ToggleFlag(&s->ApproachActive);

@@ -75,11 +75,18 @@ const FlyByState& FlyBy() { return g_flyBy; }
 
 void RunFlyByStep(const FeatureContext& c, float frameDt) {
   const Settings& s = *c.settings;
+  // The camera stays, and the countdown with it.
+  if (!CamerasCanFollow(*c.aircraft)) return;
   // In a cockpit view the camera is put down afresh in every frame.
   if (c.engine->inCockpit != 0) g_flyBy.countdown = 0.0f;
   g_flyBy.countdown -= frameDt;
-  if (g_flyBy.countdown < 0.0f) {
+  // A period changed while counting down places at once: a mistyped huge
+  // one would otherwise hold its far placement for decades.
+  const int durationChanged = g_flyBy.counting != 0 && s.FlyByDuration != g_flyBy.countdownDuration;
+  if (g_flyBy.countdown < 0.0f || durationChanged) {
     g_flyBy.countdown = static_cast<float>(s.FlyByDuration);
+    g_flyBy.countdownDuration = s.FlyByDuration;
+    g_flyBy.counting = 1;
     ChooseSide(s.FlyByCameraPlacement);
     g_flyBy.distance =
         HostVarValue(kVarSpeed) * kMetresPerNauticalMile / kSecondsPerHour * s.FlyByDuration * 0.5;

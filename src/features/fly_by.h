@@ -11,6 +11,8 @@ struct FlyByState {
   int side;                 // +1 right of the flight path, -1 left, 0 not chosen yet
   double distance;          // metres ahead
   float countdown;          // s to the next placement
+  int countdownDuration;    // FlyByDuration when the countdown started
+  int counting;             // 1 once a placement has started a countdown
 };
 
 // Clears the fly-by's own state (the module's reset).

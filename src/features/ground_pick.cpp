@@ -16,6 +16,17 @@ namespace {
 const double kScreenDepth = 1.2;
 // A ray this close to level never meets the ground.
 const double kLevelRay = 1e-10;
+// Sine of the angle below level at which a ray from h metres above the
+// sphere grazes it; a ray less steep passes the horizon and meets the Earth
+// nowhere, though it meets the flat ground the hit is taken on (a dip of
+// 3.07 degrees at 30,000 ft, where the flat hit is then 170.6 km away; at
+// 100 ft, 9.85 km). An eye on or below the ground (h <= 0) sees every
+// downward ray meet it: 0, and the pick is the flat hit as before.
+double HorizonDip(double h) {
+  if (!(h > 0.0)) return 0.0;
+  return std::sqrt(2.0 * kEarthRadius * h + h * h) / (kEarthRadius + h);
+}
+
 }  // namespace
 
 int GroundPick(const FeatureContext& c, GeoPoint* point) {
@@ -48,6 +59,7 @@ int GroundPick(const FeatureContext& c, GeoPoint* point) {
   Normalize(d);
   if (d.y > 0.0) return 0;  // above the horizon
   if (std::fabs(d.y) < kLevelRay) return 0;
+  if (-d.y < HorizonDip(eye.y)) return 0;  // misses the Earth: beyond its horizon
 
   const double t = -eye.y / d.y;
   const Vec3 hit = {eye.x + t * d.x, 0.0, eye.z + t * d.z};

@@ -8,6 +8,7 @@
 #include "engine/eyepoint.h"
 #include "engine/view_engine.h"
 #include "features/feature_context.h"
+#include "host/ascii_text.h"
 #include "host/platform_dialogs.h"
 #include "host/platform_window.h"
 #include "math/saturate.h"
@@ -17,6 +18,9 @@ namespace {
 
 enum { kLineSize = 1024, kValueTextSize = 128, kValuesPerLine = 8 };
 const double kCockpitPresetZoomMax = 512.0;
+// The host's cockpit zoom field holds truncate(zoom x 64): a zoom below
+// 1/64 reaches it as 0.
+const double kCockpitZoomFieldScale = 64.0;
 const double kCockpitPresetEyeMax = 256.0;
 const double kWalkerPresetZoomMin = 0.25;
 const double kWalkerPresetZoomMax = 16.0;
@@ -50,7 +54,7 @@ int IsEmpty(const ViewPreset& v) { return v.position.x == 0.0 && v.position.y ==
 int WithinBounds(const ViewPreset& v) {
   const Vec3& p = v.position;
   if (v.kind == 0) {
-    if (!(v.zoom > 0.0 && v.zoom <= kCockpitPresetZoomMax)) return 0;
+    if (!(v.zoom * kCockpitZoomFieldScale >= 1.0 && v.zoom <= kCockpitPresetZoomMax)) return 0;
     return std::fabs(p.x) <= kCockpitPresetEyeMax && std::fabs(p.y) <= kCockpitPresetEyeMax &&
            std::fabs(p.z) <= kCockpitPresetEyeMax;
   }
@@ -182,11 +186,9 @@ int RecallViewPreset(const FeatureContext& c, int slot) {
 
 namespace {
 
-// Writes the ten lines into a new file at path; 0 when it cannot be created
-// or written completely.
-int WritePresetLines(const char* path) {
-  FILE* file = std::fopen(path, "w");
-  if (file == nullptr) return 0;
+// Writes the ten lines into file and closes it; 0 when they could not be
+// written completely.
+int WritePresetLines(FILE* file) {
   int ok = 1;
   for (int i = 0; i < kViewPresetCount; ++i) {
     const ViewPreset& v = g_presets[i];
@@ -199,16 +201,46 @@ int WritePresetLines(const char* path) {
   return ok;
 }
 
+const char kTemporaryDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+// Name number i for the temporary beside path: path with the end of its
+// file name replaced by "~" and a digit ("~" alone for a one-character
+// name), never longer than path, so it fits wherever path does. 0 when
+// there is no such name.
+int TemporaryPresetName(const char* path, int i, char* out, size_t outSize) {
+  const size_t length = std::strlen(path);
+  size_t nameStart = length;
+  while (nameStart > 0 && path[nameStart - 1] != '\\' && path[nameStart - 1] != '/') --nameStart;
+  const size_t nameLength = length - nameStart;
+  const int tries = nameLength >= 2 ? static_cast<int>(sizeof kTemporaryDigits - 1) : nameLength == 1 ? 1 : 0;
+  if (i >= tries || length >= outSize) return 0;
+  std::memcpy(out, path, length + 1);
+  if (nameLength >= 2) {
+    out[length - 2] = '~';
+    out[length - 1] = kTemporaryDigits[i];
+  } else {
+    out[length - 1] = '~';
+  }
+  return 1;
+}
+
 }  // namespace
 
 int WriteViewPresetFile(const char* path) {
   // The new file is written beside the old one and takes its place only
-  // when complete: a failed write must not cut the user's presets.
+  // when complete: a failed write must not cut the user's presets. It is
+  // made anew, so no file of the user's is ever written over or removed.
   char temporary[kPresetDirSize];
-  const int n = std::snprintf(temporary, sizeof temporary, "%s.new", path);
-  if (n < 0 || static_cast<size_t>(n) >= sizeof temporary) return WritePresetLines(path);
-  if (WritePresetLines(temporary) && PlatformReplaceFile(temporary, path)) return 1;
-  std::remove(temporary);
+  for (int i = 0; TemporaryPresetName(path, i, temporary, sizeof temporary); ++i) {
+    if (SameNameIgnoringCase(temporary, path)) continue;
+    FILE* file = nullptr;
+    const int made = PlatformCreateNewFile(temporary, &file);
+    if (made == kNewFileExists) continue;
+    if (made != kNewFileCreated) return 0;
+    if (WritePresetLines(file) && PlatformReplaceFile(temporary, path)) return 1;
+    std::remove(temporary);
+    return 0;
+  }
   return 0;
 }
 

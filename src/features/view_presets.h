@@ -35,8 +35,9 @@ int RecallViewPreset(const FeatureContext& c, int slot);
 
 // The preset file: ten lines "View.n=kind,p1,p2,p3,d1,d2,d3,zoom" in text
 // mode. Writing returns 0 when the file cannot be created or written; the
-// old file is replaced only by a complete new one (a path too long for the
-// temporary name beside it is written in place).
+// old file is replaced only by a complete new one, written to a temporary
+// beside it that is made anew under a name no longer than the file's own;
+// when no such temporary can be made, nothing is written.
 // Reading returns 0 when the file cannot be opened (the slots stay as they
 // were); lines it cannot use are ignored, a slot outside 0..9 ends reading.
 int WriteViewPresetFile(const char* path);

@@ -84,21 +84,30 @@ int32_t PollJoysticks() {
   // A slot that is not read this time reports no changes: its last change
   // was reported already and must not run its command a second time.
   for (JoystickSlot& slot : g_slots) std::memcpy(slot.previousButtons, slot.currentButtons, kJoystickButtons);
+  int32_t result = 0;
   for (int s = 0; s < kJoystickSlots; ++s) {
     JoystickSlot& slot = g_slots[s];
     if (!slot.hasDevice) continue;
-    if (PlatformJoystickPoll(s) < 0) {
+    uint8_t state[kJoystickButtons];
+    int32_t read = PlatformJoystickPoll(s);
+    if (read < 0) {
       for (int attempt = 0; attempt < kJoystickAcquireAttempts; ++attempt) {
         if (PlatformJoystickAcquire(s) != kJoystickInputLost) break;
       }
-      return 0;
+    } else {
+      read = PlatformJoystickButtons(s, state);
+      if (read < 0 && result == 0) result = read;
     }
-    uint8_t state[kJoystickButtons];
-    int32_t read = PlatformJoystickButtons(s, state);
-    if (read < 0) return read;
+    // A failed slot (an unplugged controller fails every time) is skipped
+    // and the others are read. What it held is reported released once, so
+    // a held walk key stops; when it reads again, a held button is a press.
+    if (read < 0) {
+      std::memset(slot.currentButtons, 0, kJoystickButtons);
+      continue;
+    }
     for (int b = 0; b < kJoystickButtons; ++b) slot.currentButtons[b] = (state[b] & 0x80) ? 1 : 0;
   }
-  return 0;
+  return result;
 }
 
 void DispatchJoystickButtons(ViewEngine* engine, WindowHandle mainWindow) {

@@ -15,8 +15,10 @@ enum { kJoystickAcquireAttempts = 4 };
 // 0, or the failing DirectInput result; the caller goes on regardless.
 int32_t OpenJoysticks();
 void CloseJoysticks();
-// Reads the devices in slot order; 0, or the failing result of a state read.
-// A failed poll acquires its device and ends the reading for this time.
+// Reads the devices in slot order; 0, or the first failing result of a state
+// read. A failed poll acquires its device; a slot whose poll or read failed
+// is skipped this time (its held buttons then read as released), the others
+// are read.
 int32_t PollJoysticks();
 // Every change of the last poll as JoyButtonDown/JoyButtonUp to ProcessInput.
 void DispatchJoystickButtons(ViewEngine* engine, WindowHandle mainWindow);

@@ -3,6 +3,13 @@
 #include <cstring>
 
 static KeyBindingTable g_moduleBindings = {kKeyBindingCapacity, 0, {}};
+static KeyBindingTable g_bindingsAsRead = {kKeyBindingCapacity, 0, {}};
+
+static int CountInUse(const KeyBindingTable* table) {
+  int count = table->count < table->capacity ? table->count : table->capacity;
+  if (count > kKeyBindingCapacity) count = kKeyBindingCapacity;
+  return count < 0 ? 0 : count;
+}
 
 void ClearKeyBindingTable(KeyBindingTable* table) {
   std::memset(table, 0, sizeof *table);
@@ -20,6 +27,26 @@ int AddKeyBinding(KeyBindingTable* table, const KeyBinding& binding) {
   return 1;
 }
 
+int SameKeyBindings(const KeyBindingTable* a, const KeyBindingTable* b) {
+  const int count = CountInUse(a);
+  if (count != CountInUse(b)) return 0;
+  for (int i = 0; i < count; ++i) {
+    const KeyBinding& x = a->items[i];
+    const KeyBinding& y = b->items[i];
+    if (std::strncmp(x.name, y.name, kBindingNameSize) != 0 || x.code != y.code || x.modifiers != y.modifiers ||
+        x.doubleAction != y.doubleAction || x.nz != y.nz)
+      return 0;
+  }
+  return 1;
+}
+
 KeyBindingTable* ModuleKeyBindings() { return &g_moduleBindings; }
 
-void ResetKeyBindings() { ClearKeyBindingTable(&g_moduleBindings); }
+void KeepKeyBindingsAsRead() { g_bindingsAsRead = g_moduleBindings; }
+
+const KeyBindingTable* KeyBindingsAsRead() { return &g_bindingsAsRead; }
+
+void ResetKeyBindings() {
+  ClearKeyBindingTable(&g_moduleBindings);
+  ClearKeyBindingTable(&g_bindingsAsRead);
+}

@@ -40,8 +40,17 @@ void ClearKeyBindingTable(KeyBindingTable* table);
 // Appends a copy of binding with its run-time state cleared; 0 when full.
 int AddKeyBinding(KeyBindingTable* table, const KeyBinding& binding);
 
+// 1 when both tables hold the same bindings in the same order, comparing
+// what the key file carries (name, code, modifiers, doubleAction, nz) and
+// not the run-time state.
+int SameKeyBindings(const KeyBindingTable* a, const KeyBindingTable* b);
+
 // The module's table: filled from the key file at start-up, edited by the
 // key assignment dialogs, written back at shut-down.
 KeyBindingTable* ModuleKeyBindings();
-// Empties the module's table (the module's reset).
+// A copy of the module's table as read at start-up: shut-down writes the key
+// file only when the table differs from it.
+void KeepKeyBindingsAsRead();
+const KeyBindingTable* KeyBindingsAsRead();
+// Empties the module's table and its copy as read (the module's reset).
 void ResetKeyBindings();

@@ -198,16 +198,17 @@ int LoadKeyAssignmentFile(const char* rootDir, KeyBindingTable* table) {
   return ReadKeyBindings(path, kKeyFileSection, table);
 }
 
-int SaveKeyAssignmentFile(const char* rootDir, const KeyBindingTable* table) {
+int SaveKeyAssignmentFile(const char* rootDir, const KeyBindingTable* table, const KeyBindingTable* asRead) {
+  // An unchanged table leaves the file as the user keeps it: comments,
+  // entries the reader could not take, and a file it could not read at all.
+  if (SameKeyBindings(table, asRead)) return 0;
   char path[kHostPathSize];
-  if (!BuildRootPath(rootDir, kKeyFileName, path, sizeof path)) return 0;
-  // Only Add fills an empty table: a file the reader could make nothing of
-  // is kept for the user rather than replaced by an empty section.
-  if (table->count == 0) {
-    if (FILE* existing = std::fopen(path, "rb")) {
-      std::fclose(existing);
-      return 0;
-    }
-  }
+  char backup[kHostPathSize];
+  if (!BuildRootPath(rootDir, kKeyFileName, path, sizeof path) ||
+      !BuildRootPath(rootDir, kKeyFileBackupName, backup, sizeof backup))
+    return 0;
+  const int copied = PlatformCopyFile(path, backup);
+  if (copied == kFileCopyFailed) return 0;
+  if (copied == kFileCopyNoSource && table->count <= 0) return 0;
   return SaveKeyBindings(path, kKeyFileSection, table);
 }

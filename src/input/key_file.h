@@ -8,6 +8,7 @@
 enum { kKeyFileWordSize = 1024 };  // words of at most 1023 characters
 
 inline constexpr char kKeyFileName[] = "Sightvantage2004.cfg";
+inline constexpr char kKeyFileBackupName[] = "Sightvantage2004.cfg.bak";
 inline constexpr char kKeyFileSection[] = "Keyboard";
 // Ctrl-Z ends a file read in text mode; the reader stops there on every
 // platform, also where the C library does not do it itself.
@@ -33,7 +34,10 @@ int WriteKeyBindings(FILE* file, const char* section, const KeyBindingTable* tab
 int SaveKeyBindings(const char* path, const char* section, const KeyBindingTable* table);
 
 // Start-up and shut-down: the file under the simulator's root folder (nothing
-// happens for an empty root). The results follow the two above. An empty
-// table does not replace a file that exists (0, nothing written).
+// happens for an empty root). The results follow the two above. The file is
+// written only when table differs from asRead (the table as read at
+// start-up), and a missing one only for a table that holds a binding. A file
+// that exists is first copied to Sightvantage2004.cfg.bak; when that fails,
+// nothing is written (0).
 int LoadKeyAssignmentFile(const char* rootDir, KeyBindingTable* table);
-int SaveKeyAssignmentFile(const char* rootDir, const KeyBindingTable* table);
+int SaveKeyAssignmentFile(const char* rootDir, const KeyBindingTable* table, const KeyBindingTable* asRead);

@@ -42,8 +42,6 @@ struct EffectSoundSet {
   EffectSound slots[kEffectSoundCount];
   int triedDevice;
   uint32_t lastDeviceTryMs;
-  int loopPlayFailed;  // a lost loop could not be played again (device still away)
-  uint32_t lastLoopPlayMs;
   int addedTried[kEffectSoundCount];  // an added slot's file was tried (once)
 };
 
@@ -89,20 +87,17 @@ void CreateSet() {
 
 // A looping sound whose buffer was lost (the device went away and came back)
 // has stopped while its start is still in effect, and nothing starts it
-// again: play it again, which restores and refills the buffer. While the
-// device stays away every try waits on the restore, so after a failed one
-// the next comes a second later.
+// again: play it again, which restores and refills the buffer. Each slot
+// keeps its own retry time, so one that keeps failing never holds up the
+// others; after a failed try the slot waits a second.
 void ResumeLostLoops() {
   if (!SoundOn()) return;
-  if (g_set.loopPlayFailed && PlatformTimeMs() - g_set.lastLoopPlayMs < kDeviceRetryMs) return;
-  g_set.loopPlayFailed = 0;
+  const uint32_t now = PlatformTimeMs();
   for (EffectSound& s : g_set.slots) {
     if (s.clip == 0 || !s.loaded || !s.loopActive || SoundClipIsPlaying(s.clip)) continue;
-    if (SoundClipPlay(s.clip, 0, kSoundPlayLooping) < 0) {
-      g_set.loopPlayFailed = 1;
-      g_set.lastLoopPlayMs = PlatformTimeMs();
-      return;
-    }
+    if (s.loopPlayFailed && now - s.loopPlayFailedMs < kDeviceRetryMs) continue;
+    s.loopPlayFailed = SoundClipPlay(s.clip, 0, kSoundPlayLooping) < 0;
+    if (s.loopPlayFailed) s.loopPlayFailedMs = now;
   }
 }
 

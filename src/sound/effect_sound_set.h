@@ -3,6 +3,8 @@
 // Loudness is the distance of the slot's buffer straight ahead of the
 // listener, which grows as the slot's Level falls.
 #pragma once
+#include <cstdint>
+
 #include "host/platform_sound.h"
 #include "host/platform_window.h"
 
@@ -39,6 +41,10 @@ struct EffectSound {
   // A one-shot sound that was still sounding when the sound was switched
   // off; only such a one is played again when it is switched back on.
   int interruptedOnce;
+  // A looping sound whose play again failed (its buffer lost, the device
+  // still away), and when: it is tried again a second later.
+  int loopPlayFailed;
+  uint32_t loopPlayFailedMs;
 };
 
 // What the set reads of the module: the settings (SoundOn), the simulator's
@@ -59,7 +65,7 @@ const char* EffectSoundFile(EffectSoundId slot);
 // device creation is tried again at most once a second), then applies every
 // slot's Level and commits the listener; a looping sound that has stopped
 // although it is still started (its buffer was lost) is played again, after
-// a failed try not before a second has passed. Always 1.
+// a failed try of that slot not before a second has passed. Always 1.
 int UpdateEffectSounds();
 // Loads one file into a slot; 1 if loaded.
 int LoadEffectSound(EffectSoundId slot, const char* fileName);

@@ -70,6 +70,7 @@ static void StartModule(HINSTANCE instance) {
 
   // A missing or unreadable key file leaves the table empty.
   LoadKeyAssignmentFile(m.hostRootDir, ModuleKeyBindings());
+  KeepKeyBindingsAsRead();
   m.engine.input.bindings = ModuleKeyBindings();
 
   OpenJoysticks();
@@ -80,8 +81,9 @@ static void StopModule() {
   CloseJoysticks();
   const int settingsWritten = SaveSettings(&Module().settings, kSettingsKeyPath);
   RemoveMessageHooks();
-  // Replaces the file only once the whole new text is on disk.
-  const int keyFileWritten = SaveKeyAssignmentFile(Module().hostRootDir, ModuleKeyBindings());
+  // Only a changed table is written, and the file replaced only once the
+  // whole new text is on disk.
+  const int keyFileWritten = SaveKeyAssignmentFile(Module().hostRootDir, ModuleKeyBindings(), KeyBindingsAsRead());
   LogModuleStop(settingsWritten, keyFileWritten);
 }
 

@@ -6,10 +6,12 @@
 #include "host/platform_registry.h"
 
 int RegistryRead(RegistryRequest* request) {
+  HKEY root = reinterpret_cast<HKEY>(static_cast<uintptr_t>(request->rootKey));
   HKEY key;
-  if (RegOpenKeyExA(reinterpret_cast<HKEY>(static_cast<uintptr_t>(request->rootKey)), request->keyPath, 0,
-                    KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-    return 0;
+  LONG opened = RegOpenKeyExA(root, request->keyPath, 0, KEY_ALL_ACCESS, &key);
+  // An account that may read the key but not write it still gets its values.
+  if (opened == ERROR_ACCESS_DENIED) opened = RegOpenKeyExA(root, request->keyPath, 0, KEY_READ, &key);
+  if (opened != ERROR_SUCCESS) return 0;
   char buffer[256];
   DWORD size = sizeof buffer;
   LONG status = RegQueryValueExA(key, request->valueName, nullptr, nullptr,

@@ -46,14 +46,8 @@ HRESULT SoundClip::RestoreBuffer(IDirectSoundBuffer* buffer, BOOL* restored) {
   if (FAILED(hr)) return hr;
   if ((status & DSBSTATUS_BUFFERLOST) == 0) return S_FALSE;
 
-  // Another application has the sound memory: a few tries, then give up
-  // until the next play rather than hold up the host's window.
-  for (int attempt = 1;; ++attempt) {
-    hr = buffer->Restore();
-    if (SUCCEEDED(hr)) break;
-    if (attempt >= kRestoreAttempts) return hr;
-    if (hr == DSERR_BUFFERLOST) Sleep(kRestoreWaitMs);
-  }
+  hr = buffer->Restore();
+  if (FAILED(hr)) return hr;
   if (restored != nullptr) *restored = TRUE;
   return S_OK;
 }
@@ -145,7 +139,7 @@ int SoundClip::IsPlaying() {
 
 // ---- SoundDevice ----
 
-SoundDevice::SoundDevice() : device(nullptr), factory(DirectSoundCreate8) {}
+SoundDevice::SoundDevice() : device(nullptr), factory(DirectSoundCreate8), failedCall(nullptr) {}
 
 SoundDevice::~SoundDevice() { Release(); }
 
@@ -157,13 +151,18 @@ void SoundDevice::Release() {
 HRESULT SoundDevice::Initialize(HWND window, DWORD cooperativeLevel, DWORD channels, DWORD samplesPerSecond,
                                 DWORD bitsPerSample) {
   Release();
+  failedCall = nullptr;
   HRESULT hr = factory(nullptr, &device, nullptr);
   if (FAILED(hr)) {
     device = nullptr;
+    failedCall = "DirectSoundCreate8";
     return hr;
   }
   hr = device->SetCooperativeLevel(window, cooperativeLevel);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) {
+    failedCall = "SetCooperativeLevel";
+    return hr;
+  }
   SetPrimaryFormat(channels, samplesPerSecond, bitsPerSample);
   return S_OK;
 }

@@ -11,12 +11,6 @@
 // How a device object comes to be: DirectSoundCreate8, or a test's own.
 typedef HRESULT(WINAPI* DirectSoundFactory)(LPCGUID device, LPDIRECTSOUND8* out, LPUNKNOWN outer);
 
-// A lost buffer is tried this many times, 10 ms apart (no wait after the
-// last): at most 20 ms on the host's window thread before giving up until
-// the next play.
-const int kRestoreAttempts = 3;
-const DWORD kRestoreWaitMs = 10;
-
 struct SoundClip {
   IDirectSoundBuffer** buffers;  // owned; 1..count-1 are duplicates of 0
   DWORD bufferBytes;             // of each buffer: the wave file's data size
@@ -40,6 +34,9 @@ struct SoundClip {
 
   HRESULT FillBuffer(IDirectSoundBuffer* buffer);
   // restored (may be null) is set when the buffer had been lost and is back.
+  // A lost buffer gets one Restore, without a wait: while the device stays
+  // away a one-shot starts in every frame, and the window thread must not
+  // stall on each of them; the next play tries again.
   HRESULT RestoreBuffer(IDirectSoundBuffer* buffer, BOOL* restored);
   IDirectSoundBuffer* ChooseBuffer();
 };
@@ -47,6 +44,7 @@ struct SoundClip {
 struct SoundDevice {
   IDirectSound8* device;  // null until Initialize succeeds
   DirectSoundFactory factory;
+  const char* failedCall;  // the call that failed Initialize, or null
 
   SoundDevice();
   ~SoundDevice();
@@ -62,3 +60,12 @@ struct SoundDevice {
   HRESULT CreateClip(SoundClip** out, const char* fileName, DWORD creationFlags, GUID algorithm, DWORD count);
   void Release();
 };
+
+// The last attempt to open the device that failed, for the opt-in log: the
+// call and its result code; tries counts every attempt, failed or not.
+struct SoundOpenRecord {
+  int tries;
+  const char* failedCall;  // null when the last attempt succeeded
+  HRESULT result;
+};
+const SoundOpenRecord* LastSoundOpen();

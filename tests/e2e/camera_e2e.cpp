@@ -227,3 +227,150 @@ TEST(CameraE2E, PresetFileLoadedAndSavedThroughTheFileDialogs) {
   // Ten lines with carriage return and line feed.
   EXPECT_EQ(Field(run.First("file saved.vpf"), "bytes"), "599");
 }
+
+// A huge fly-by period puts the camera thousands of kilometres ahead; the
+// period corrected in the setup dialog places it beside the aircraft in the
+// next frame, while switching the fly-by off and on keeps the countdown.
+TEST(CameraE2E, FlyByPeriodCorrectedInTheSetupDialogPlacesAnew) {
+  StandinRun run = RunStandin(
+      "option record-views off\n"
+      "registry-clear\n"
+      "registry-set FlyByDuration 2147483647\n"
+      "view show spot\n"
+      "load\n"
+      "command 30723 post\n"
+      "frames 12 dt 0.1\n"
+      "command FlyBy post\n"
+      "frames 2 dt 0.1\n"
+      "command FlyBy post\n"
+      "frames 2 dt 0.1\n"
+      "note corrected\n"
+      "dialog-set 1000 10\n"
+      "dialog-press 1\n"
+      "command Setup\n"
+      "frames 2 dt 0.1\n"
+      "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  ASSERT_EQ(run.Count("dialog caption=\"Sightvantage Setup\""), 1) << run.Dump();
+  const std::vector<std::string> towers = run.With("tower frame=");
+  ASSERT_EQ(towers.size(), 18u) << run.Dump();
+  double east = 0.0, north = 0.0;
+  TowerOffset(towers[10], &east, &north);
+  EXPECT_GT(std::hypot(east, north), 1e6) << towers[10];  // far away
+  // Off and on again: the same far placement.
+  for (int i = 11; i < 16; ++i) EXPECT_EQ(Field(towers[i], "raw"), Field(towers[10], "raw")) << towers[i];
+  for (int i = 16; i < 18; ++i) {
+    TowerOffset(towers[i], &east, &north);
+    EXPECT_NEAR(east, 298.2, 1.0) << towers[i];
+    EXPECT_NEAR(north, -79.9, 1.0) << towers[i];
+  }
+  EXPECT_EQ(Registry(run)["FlyByDuration"], "10");
+}
+
+// At 30,000 ft the Earth's horizon lies 3.07 degrees below level: a pick a
+// little below level points past it and finds no point (the flat ground
+// would put it hundreds of kilometres away), for the approach camera and
+// the scenery padlock alike; a pick well below it still lands ahead.
+TEST(CameraE2E, PicksBeyondTheHorizonFindNoPoint) {
+  StandinRun run = RunStandin(
+      "option record-views off\n"
+      "registry-clear\n"
+      "registry-set FlyByActive 0\n"
+      "registry-set ApproachActive 1\n"
+      "registry-set ApproachTransAlt 40000\n"  // the tower shows the approach point
+      "registry-set ViewTurbOn 0\n"
+      "registry-set GroundTurbOn 0\n"
+      "registry-set BuffetTurbOn 0\n"
+      "var 2 25600\n"
+      "var 73 9244\n"              // 30,000 ft above the ground at 100 m
+      "view angles 0 2.5 0\n"  // the head 2.5 degrees down
+      "load\n"
+      "command InternalPilotView post\n"
+      "frames 12 dt 0.1\n"
+      // Near the centre of the window: the ray dips about as much as the head.
+      "cursor-client 400 300\n"
+      "mouse move 400 300\n"
+      "key down P\nkey up P\n"
+      "key down L\nkey up L\n"
+      "command SceneryPadlockView post\n"
+      "frames 3 dt 0.1\n"
+      "record-view\n"
+      "command SceneryPadlockView post\n"
+      "view angles 0 10 0\n"
+      "frames 1 dt 0.1\n"
+      "key down P\nkey up P\n"
+      "frames 1 dt 0.1\n"
+      "unload\n",
+      {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nSetApproachPosition=P\r\nSetLookAtView=L\r\n\r\n"}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> towers = run.With("tower frame=");
+  ASSERT_EQ(towers.size(), 17u) << run.Dump();
+  // The approach point stays where it was seeded: the aircraft's position.
+  for (int i = 11; i < 16; ++i) EXPECT_EQ(Field(towers[i], "raw"), Field(towers[10], "raw")) << towers[i];
+  EXPECT_NEAR(Number(towers[15], "lat"), kLatitude, 1e-6);
+  EXPECT_NEAR(Number(towers[15], "lon"), kLongitude, 1e-6);
+  // The padlock has no point to look at: the head stays 2.5 degrees down.
+  const std::string view = run.First("view frame=15 ");
+  EXPECT_NEAR(Number(view, "pitch"), 2.5, 1e-3) << run.Dump();
+  // 10 degrees down: tens of kilometres ahead (east).
+  double east = 0.0, north = 0.0;
+  TowerOffset(towers[16], &east, &north);
+  EXPECT_GT(east, 30000.0) << towers[16];
+  EXPECT_LT(east, 170600.0) << towers[16];
+}
+
+// PilotForward held for 300 s walks the eye to where the host's eye field
+// ends and stops there: walking back shows at once, and the view stored and
+// saved there loads back into a fresh session.
+TEST(CameraE2E, TheCockpitEyeWalkStopsWhereTheHostsFieldEndsAndLoadsBack) {
+  StandinRun run = RunStandin(
+      "option record-views off\n"
+      "option record-tower off\n"
+      "registry-clear\n"
+      "registry-set ViewTurbOn 0\n"
+      "registry-set GroundTurbOn 0\n"
+      "registry-set BuffetTurbOn 0\n"
+      "load\n"
+      "command InternalPilotView post\n"
+      "frames 12 dt 0.1\n"
+      "key down W\n"
+      "frames 300 dt 1\n"
+      "key up W\n"
+      "frames 1 dt 0.1\n"
+      "record-view\n"
+      "key down S\n"
+      "frames 1 dt 0.1\n"
+      "key up S\n"
+      "frames 1 dt 0.1\n"
+      "record-view\n"
+      "modifiers ctrl\nkey down DIGIT1\nkey up DIGIT1\nmodifiers none\n"  // SetCockpitView1
+      "frames 1 dt 0.1\n"
+      "file-dialog views.vpf\n"
+      "command SaveViewConfig post\n"
+      "frames 1 dt 0.1\n"
+      "record-file views.vpf\n"
+      "unload\n"
+      "load\n"
+      "command InternalPilotView post\n"
+      "frames 12 dt 0.1\n"
+      "file-dialog views.vpf\n"
+      "command LoadViewConfig post\n"
+      "frames 1 dt 0.1\n"
+      "key down DIGIT1\nkey up DIGIT1\n"  // CockpitView1
+      "frames 10 dt 0.1\n"
+      "record-view\n"
+      "unload\n",
+      {{"Sightvantage2004.cfg",
+        "[Keyboard]\r\n\r\nPilotForward=W,DOUBLE\r\nPilotBackward=S,DOUBLE\r\nSetCockpitView1=1,CONTROL\r\n"
+        "CockpitView1=1\r\n\r\n"}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> views = run.With("view frame=");
+  ASSERT_EQ(views.size(), 3u) << run.Dump();
+  // The cockpit's eye base is z = 2: the field ends at (32767 + 512) / 256.
+  EXPECT_EQ(Field(views[0], "eye"), "-0.5000,1.0000,129.9961") << views[0];
+  // A tenth of a second back shows at once.
+  EXPECT_EQ(Field(views[1], "eye"), "-0.5000,1.0000,129.8945") << views[1];
+  EXPECT_TRUE(run.Has("file-line View.1=0,-0.5000,1.0000,129.8961,0.0000,0.0000,0.0000,1.0000")) << run.Dump();
+  // Loaded into a fresh session and recalled: the same eye.
+  EXPECT_EQ(Field(views[2], "eye"), "-0.5000,1.0000,129.8945") << views[2];
+}

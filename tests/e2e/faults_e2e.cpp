@@ -18,9 +18,10 @@ namespace {
 
 const char kKeyName[] = "Sightvantage2004.cfg";
 const char kViewsName[] = "views.vpf";
-// Both files as the user left them; the module writes each differently.
+// Both files as the user left them; the module writes each differently
+// (the key file with the binding kAddFlyByBindingLines adds).
 const char kOldKeys[] = "[Keyboard]\nToggleFlyBy=F,SHIFT\n";
-const char kNewKeys[] = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\n\r\n";
+const char kNewKeys[] = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\nToggleFlyBy=MOUSE_BUTTON_0\r\n\r\n";
 const char kOldViews[] =
     "View.3=0,1.5000,2.0000,3.0000,10.0000,20.0000,0.0000,1.0000\n"
     "View.7=1,47.5000,-122.3000,100.0000,0.0000,90.0000,0.0000,2.0000\n";
@@ -39,11 +40,11 @@ long EmptyViewsFormatted() { return static_cast<long>(EmptyViews().size()) - 10;
 
 std::vector<ExtraFile> UserFiles() { return {{kKeyName, kOldKeys}, {kViewsName, kOldViews}}; }
 
-// A flight with the internal view functions on and the presets saved over
-// the user's file; `middle` runs after the save, `end` ends the run.
+// A flight with a binding added, the internal view functions on and the
+// presets saved over the user's file; `middle` runs after the save, `end`
+// ends the run.
 std::string Flight(const std::string& options, const std::string& middle, const std::string& end = "unload\n") {
-  return options +
-         "load\n"
+  return options + "load\n" + kAddFlyByBindingLines +
          "command InternalPilotView post\n"
          "frames 20 dt 0.1\n"
          "file-dialog views.vpf\n"
@@ -91,6 +92,10 @@ void ExpectHostRanOn(const StandinRun& run, size_t frames, int hookBoxes = 0) {
 void ExpectFilesWhole(const StandinRun& run, bool keysNew, bool viewsNew, bool ended = false) {
   EXPECT_EQ(keysNew ? kNewKeys : kOldKeys, ReadFileBytes(run.root + "\\" + kKeyName));
   EXPECT_EQ(viewsNew ? EmptyViews() : kOldViews, ReadFileBytes(run.root + "\\" + kViewsName));
+  // The old key file is kept as the backup before the new one takes its place.
+  if (keysNew) {
+    EXPECT_EQ(kOldKeys, ReadFileBytes(run.root + "\\" + kKeyName + ".bak"));
+  }
   if (ended) return;
   EXPECT_EQ("<missing>", ReadFileBytes(run.root + "\\" + kKeyName + ".new"));
   EXPECT_EQ("<missing>", ReadFileBytes(run.root + "\\" + kViewsName + ".new"));
@@ -136,8 +141,10 @@ TEST(Faults, AFileThatCannotBeWrittenStaysAsItWas) {
     bool keysNew;
     bool viewsNew;
   };
+  // The presets' temporary is always made anew under a name of its own, so
+  // a folder views.vpf.new is the user's and stays beside the saved file.
   const Case cases[] = {{"Sightvantage2004.cfg.new\\in-the-way", false, true},
-                        {"views.vpf.new\\in-the-way", true, false}};
+                        {"views.vpf.new\\in-the-way", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.blocker);
     std::vector<ExtraFile> files = UserFiles();
@@ -223,8 +230,10 @@ TEST(Faults, RefusedHooksShowTheirBoxesAndNothingIsLost) {
     SCOPED_TRACE(c.refuse);
     StandinRun run = RunStandin(Flight(std::string("option refuse-hooks ") + c.refuse + "\n", ""), UserFiles());
     ExpectHostRanOn(run, 60, c.boxes);
-    // Without the get-message hook the posted Save command is never seen.
-    ExpectFilesWhole(run, true, c.boxes == 1 && std::string(c.refuse) == "call");
+    // Without the get-message hook the posted Keys and Save commands are
+    // never seen.
+    const bool posted = c.boxes == 1 && std::string(c.refuse) == "call";
+    ExpectFilesWhole(run, posted, posted);
     EXPECT_EQ(44u, Registry(run).size()) << run.Dump();
   }
 }

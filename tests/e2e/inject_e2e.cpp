@@ -16,6 +16,9 @@
 namespace {
 
 const char kKeyFile[] = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\n\r\n";
+// A binding added with Shift held, so that unload writes the key file.
+const std::string kAddShiftClick = std::string("modifiers shift\n") + kAddFlyByBindingLines + "modifiers none\n";
+const char kKeyFileAdded[] = "[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\nToggleFlyBy=MOUSE_BUTTON_0,SHIFT\r\n\r\n";
 const char kSettingsKey[] = "SOFTWARE\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0\\Sightvantage";
 
 // Values of the module's key now (-1: no key), read by the test itself
@@ -73,6 +76,19 @@ DeviceLoss FindDeviceLoss(const StandinRun& run) {
   return d;
 }
 
+// Two joysticks plugged in (Stick with 8 buttons, Pad with 4), the fly-by
+// off and one binding in the key file; 2.5 s of frames, then the lines.
+StandinRun RunJoystickFlight(const std::string& lines, const std::string& binding) {
+  return RunStandin(std::string("option record-views off\noption record-tower off\n"
+                                "registry-set FlyByActive 0\n"
+                                "joystick add Stick 8\n"
+                                "joystick add Pad 4\n"
+                                "load\n"
+                                "frames 25 dt 0.1\n") +
+                        lines + "unload\n",
+                    {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\n" + binding + "\r\n\r\n"}});
+}
+
 }  // namespace
 
 // A refused hook gives its message box, and the messages it would have
@@ -113,7 +129,8 @@ TEST(InjectE2e, RefusedHooksAreReportedAndTheirMessagesNeverReachTheModule) {
 }
 
 // A full disk at unload: the registry takes the first N values, the key
-// file's new text never replaces the old one, and no temporary is left.
+// file's new text (a binding was added) never replaces the old one, and no
+// temporary is left.
 TEST(InjectE2e, AFullDiskKeepsTheKeyFileAndWritesOnlyTheFirstSettings) {
   struct Case {
     long budget;
@@ -126,7 +143,8 @@ TEST(InjectE2e, AFullDiskKeepsTheKeyFileAndWritesOnlyTheFirstSettings) {
     StandinRun run = RunStandin("option fail-writes-after " + std::to_string(c.budget) +
                                     "\n"
                                     "option record-views off\noption record-tower off\n"
-                                    "load\n"
+                                    "load\n" +
+                                    kAddShiftClick +
                                     "frames 3 dt 0.1\n"
                                     "unload\n",
                                 {{"Sightvantage2004.cfg", "[Keyboard]\nToggleFlyBy=F,SHIFT\n"}});
@@ -136,7 +154,7 @@ TEST(InjectE2e, AFullDiskKeepsTheKeyFileAndWritesOnlyTheFirstSettings) {
     if (c.fileKept)
       EXPECT_EQ("[Keyboard]\nToggleFlyBy=F,SHIFT\n", file);
     else
-      EXPECT_EQ(kKeyFile, file);
+      EXPECT_EQ(kKeyFileAdded, file);
     EXPECT_EQ("<missing>", ReadFileBytes(run.root + "\\Sightvantage2004.cfg.new"));
     EXPECT_EQ(c.fileKept ? 1 : 0, run.Count("fault disk-full file-write")) << run.Dump();
   }
@@ -162,13 +180,15 @@ TEST(InjectE2e, TheProcessEndsAtOnceInAFlightOrInsideTheUnloading) {
   EXPECT_EQ(-1, RegistryValueCount());
   EXPECT_EQ(old, ReadFileBytes(flight.root + "\\Sightvantage2004.cfg"));
 
+  // A binding added, so that the unloading writes the key file.
   StandinRun unload = RunStandin(
-      "option record-views off\noption record-tower off\n"
-      "load\n"
-      "frames 5 dt 0.1\n"
-      "terminate during-unload\n"
-      "unload\n"
-      "note after\n",
+      std::string("option record-views off\noption record-tower off\n"
+                  "load\n") +
+          kAddShiftClick +
+          "frames 5 dt 0.1\n"
+          "terminate during-unload\n"
+          "unload\n"
+          "note after\n",
       {{"Sightvantage2004.cfg", old}});
   ASSERT_TRUE(unload.finished);
   EXPECT_EQ(5u, unload.exitCode) << unload.Dump();
@@ -181,8 +201,8 @@ TEST(InjectE2e, TheProcessEndsAtOnceInAFlightOrInsideTheUnloading) {
 
 // A joystick button bound in the key file runs its command at each press
 // (a press needs the release before it to count again); a joystick
-// unplugged in an earlier slot stops every later one from being read.
-TEST(InjectE2e, JoystickButtonsRunTheirCommandsUntilAnEarlierJoystickIsUnplugged) {
+// unplugged in an earlier slot is skipped and the later ones still read.
+TEST(InjectE2e, JoystickButtonsRunTheirCommandsAlsoWithAnEarlierJoystickUnplugged) {
   struct Case {
     const char* lines;
     const char* flyBy;
@@ -193,19 +213,11 @@ TEST(InjectE2e, JoystickButtonsRunTheirCommandsUntilAnEarlierJoystickIsUnplugged
        "joystick press 2 3\nframes 2 dt 0.1\n",
        "0"},
       {"joystick press 2 3\nframes 2 dt 0.1\njoystick press 2 3\nframes 2 dt 0.1\n", "1"},
-      {"joystick remove 1\nframes 2 dt 0.1\njoystick press 2 3\nframes 2 dt 0.1\n", "0"},
+      {"joystick remove 1\nframes 2 dt 0.1\njoystick press 2 3\nframes 2 dt 0.1\n", "1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines);
-    StandinRun run = RunStandin(std::string(
-                                    "option record-views off\noption record-tower off\n"
-                                    "registry-set FlyByActive 0\n"
-                                    "joystick add Stick 8\n"
-                                    "joystick add Pad 4\n"
-                                    "load\n"
-                                    "frames 25 dt 0.1\n") +
-                                    c.lines + "unload\n",
-                                {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nToggleFlyBy=JOYSTICK_2_BUTTON_3\r\n\r\n"}});
+    StandinRun run = RunJoystickFlight(c.lines, "ToggleFlyBy=JOYSTICK_2_BUTTON_3");
     ASSERT_TRUE(run.Ended()) << run.Dump();
     EXPECT_TRUE(run.Has("dinput enum-devices offered=2")) << run.Dump();
     EXPECT_TRUE(run.Has("joystick 1 acquired")) << run.Dump();
@@ -214,6 +226,33 @@ TEST(InjectE2e, JoystickButtonsRunTheirCommandsUntilAnEarlierJoystickIsUnplugged
     const bool removed = std::string(c.lines).find("remove") != std::string::npos;
     EXPECT_EQ(removed, run.Has("joystick 1 lost")) << run.Dump();
     EXPECT_EQ(removed, run.Has("joystick 1 acquire refused unplugged")) << run.Dump();
+  }
+}
+
+// A button held on a joystick that is unplugged is released once: bound
+// with DOUBLE, the release runs its command (a held walk key would
+// otherwise walk on for ever). Plugged in again with the button still
+// held, the joystick sends a new press.
+TEST(InjectE2e, AButtonHeldOnAnUnpluggedJoystickIsReleasedOnce) {
+  struct Case {
+    const char* lines;
+    const char* flyBy;
+  };
+  const Case cases[] = {
+      {"joystick press 1 2\nframes 5 dt 0.1\n", "1"},
+      {"joystick press 1 2\nframes 2 dt 0.1\njoystick remove 1\nframes 5 dt 0.1\n", "0"},
+      {"joystick press 1 2\nframes 2 dt 0.1\njoystick remove 1\nframes 5 dt 0.1\n"
+       "joystick replug 1\nframes 5 dt 0.1\n",
+       "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    StandinRun run = RunJoystickFlight(c.lines, "ToggleFlyBy=JOYSTICK_1_BUTTON_2,DOUBLE");
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_TRUE(run.Has("joystick 1 acquired")) << run.Dump();
+    EXPECT_EQ(c.flyBy, Registry(run)["FlyByActive"]) << run.Dump();
+    const bool replugged = std::string(c.lines).find("replug") != std::string::npos;
+    EXPECT_EQ(replugged, run.Has("joystick 1 acquired again")) << run.Dump();
   }
 }
 
@@ -410,7 +449,7 @@ TEST(InjectE2e, ALostSoundDeviceIsRestoredWhenItComesBack) {
 
 // The wind that was looping when the device went away sounds again once it
 // is back, with nothing changed in the view; while it is away the module
-// tries once a second (each try waits on the refused restores).
+// tries it once a second (each try one refused restore).
 TEST(InjectE2e, ALoopingSoundResumesWhenTheLostDeviceComesBack) {
   StandinRun run = RunStandin(std::string(kWindInTheSpotView) +
       "sound-device off\n"
@@ -436,6 +475,41 @@ TEST(InjectE2e, ALoopingSoundResumesWhenTheLostDeviceComesBack) {
   int again = Find(run, "sound play buffer=" + number + " looping=1", restored);
   ASSERT_GT(again, restored) << run.Dump();
   EXPECT_EQ(std::string::npos, run.lines[again].find("result=")) << run.Dump();
+}
+
+// With the device away, a screech is started in every frame above 1.8 g:
+// each start is one refused restore try of a screech buffer and no wait, so
+// the frame does not stall. Buffers 1 and 2 are primary ones, the screeches
+// 11 and 12.
+TEST(InjectE2e, WithTheDeviceAwayEachScreechStartIsOneRestoreTryWithoutAWait) {
+  StandinRun run = RunStandin(
+      "option record-views off\noption record-tower off\n"
+      "registry-set ViewTurbOn 1\n"
+      "registry-set ViewTurbSoundOn 1\n"
+      "registry-set SoundOn 1\n"
+      "load\n"
+      "command InternalPilotView post\n"
+      "var 351 1560\n"  // 2.5 g
+      "frames 70 dt 0.1\n"
+      "sound-device off\n"
+      "frames 20 dt 0.1\n"
+      "unload\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const int off = Find(run, "sound-device off buffers-lost=");
+  ASSERT_GT(off, 0) << run.Dump();
+  int frames = 0;
+  int tries = 0;
+  for (int i = off; i < static_cast<int>(run.lines.size()); ++i) {
+    const std::string& line = run.lines[i];
+    if (line.rfind("sound restore-try buffer=11 ", 0) == 0 || line.rfind("sound restore-try buffer=12 ", 0) == 0)
+      ++tries;
+    if (line.compare(0, 6, "frame ") != 0) continue;
+    ++frames;
+    EXPECT_EQ(1, tries) << line << run.Dump();
+    tries = 0;
+  }
+  EXPECT_EQ(20, frames) << run.Dump();
+  EXPECT_EQ(0, run.Count("sound sleep")) << run.Dump();
 }
 
 // Without a sound device the module makes no buffer and flies on.

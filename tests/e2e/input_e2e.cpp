@@ -71,7 +71,7 @@ TEST(InputE2e, BoundInputsNeverReachTheHostAndTheFileComesBackTheSame) {
   EXPECT_EQ(kKeyFile, ReadFileBytes(run.root + "\\Sightvantage2004.cfg"));
 }
 
-TEST(InputE2e, WithoutAKeyFileNothingIsBoundAndAnEmptyOneIsWritten) {
+TEST(InputE2e, WithoutAKeyFileNothingIsBoundAndNoneIsWritten) {
   StandinRun run = RunStandin(std::string(kStart) +
                               "modifiers shift\n"
                               "key down F\n"
@@ -84,7 +84,8 @@ TEST(InputE2e, WithoutAKeyFileNothingIsBoundAndAnEmptyOneIsWritten) {
   EXPECT_EQ(1, run.Count("wndproc child WM_KEYUP 70")) << run.Dump();
   // The wheel is the module's whenever a view is active.
   EXPECT_EQ(0, run.Count("wndproc child WM_MOUSEWHEEL")) << run.Dump();
-  EXPECT_EQ("[Keyboard]\r\n\r\n\r\n", ReadFileBytes(run.root + "\\Sightvantage2004.cfg"));
+  // Nothing bound: no file appears.
+  EXPECT_EQ("<missing>", ReadFileBytes(run.root + "\\Sightvantage2004.cfg"));
 }
 
 TEST(InputE2e, NotepadsUtf8KeyFileBindsAndAFileOfNoBindingIsKept) {
@@ -96,8 +97,9 @@ TEST(InputE2e, NotepadsUtf8KeyFileBindsAndAFileOfNoBindingIsKept) {
     int bound;  // Shift+F is the module's
     std::string after;  // the file after unload
   } cases[] = {
+      // Nothing changed in the run: the file stays as the editor saved it.
       {"a byte order mark and a Ctrl-Z at the end", "\xEF\xBB\xBF[Keyboard]\r\n\r\nPilotForward=F,SHIFT\x1A", 1,
-       "[Keyboard]\r\n\r\nPilotForward=F,SHIFT\r\n\r\n"},
+       "\xEF\xBB\xBF[Keyboard]\r\n\r\nPilotForward=F,SHIFT\x1A"},
       {"a file of no binding is kept as it was", std::string(utf16, sizeof utf16 - 1), 0,
        std::string(utf16, sizeof utf16 - 1)},
   };

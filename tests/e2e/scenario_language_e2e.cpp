@@ -66,7 +66,8 @@ TEST(ScenarioLanguage, ABadLineStopsTheRunWithItsUsage) {
       {"traffic add A 1 2", "traffic add NAME LAT LON ALT [EXCLUDED] [id=N] [v3ba=X] [v534=X]"},
       {"traffic move Nobody 1 2 3", "traffic move NAME LAT LON ALT"},
       {"registry-set-dword FlyByDuration ten", "registry-set-dword NAME N"},
-      {"load now", "load"},
+      {"load now later", "load [FILE]"},
+      {"load Modules\\Sightvantage2004.dll", "load [FILE]"},  // the module's own file
   };
   for (const Case& c : cases) {
     // Line 1 is the registry-clear of every run, line 2 a frame, line 3 the bad line.

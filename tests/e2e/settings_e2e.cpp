@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/standin_run.h"
+#include "support/file_bytes.h"
 
 namespace {
 
@@ -80,6 +81,36 @@ TEST(Settings, LoadReadsTheValuesAndUnloadRewritesThem) {
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0].Checked(30720), 1);
   EXPECT_EQ(menus[0].Checked(30721), 1);
+}
+
+// A key the account may read but not write (a locked-down account): the
+// values are read all the same, the writes at unload are refused and
+// change nothing, and the log says what happened.
+TEST(Settings, AKeyThatCanOnlyBeReadStillGivesItsValues) {
+  StandinRun run = RunStandin(
+      "option registry-read-only\n"
+      "registry-clear\n"
+      "registry-set FlyByActive 0\n"
+      "registry-set ApproachActive 1\n"
+      "load\n"
+      "menu-init\n"
+      "unload\n",
+      {{"Sightvantage2004.log", ""}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::string key = "\"SOFTWARE\\\\Microsoft\\\\Microsoft Games\\\\Flight Simulator\\\\9.0\\\\Sightvantage\"";
+  EXPECT_GT(run.Count("registry-read-only RegOpenKeyExA " + key + " access=0xF003F denied"), 0) << run.Dump();
+  EXPECT_GT(run.Count("registry-read-only RegOpenKeyExA " + key + " access=0x20019 ok"), 0) << run.Dump();
+  std::vector<MenuSnapshot> menus = Menus(run);
+  ASSERT_EQ(menus.size(), 1u) << run.Dump();
+  EXPECT_EQ(menus[0].Checked(30720), 0) << "FlyByActive 0 was read";
+  EXPECT_EQ(menus[0].Checked(30721), 1) << "ApproachActive 1 was read";
+  std::map<std::string, std::string> reg = Registry(run);
+  EXPECT_EQ(reg.size(), 2u) << run.Dump();
+  EXPECT_EQ(reg["FlyByActive"], "0");
+  EXPECT_EQ(reg["ApproachActive"], "1");
+  const std::string log = ReadFileBytes(run.root + "\\Sightvantage2004.log");
+  EXPECT_NE(log.find("\\Sightvantage with 2 values\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("registry written: 0 of 28 values\r\n"), std::string::npos) << log;
 }
 
 TEST(Settings, UnpersistedFlagsStartAgainAtEveryLoad) {

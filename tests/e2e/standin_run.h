@@ -36,6 +36,17 @@ struct ExtraFile {
 StandinRun RunStandin(const std::string& scenario, const std::vector<ExtraFile>& files = {},
                       unsigned long timeoutMs = 60000, const std::string& module = "");
 
+// Keys -> Add -> Toggle fly-by -> OK -> the capture dialog's text clicked
+// (with the modifiers held then) -> Close: one binding added, so that the
+// unload writes the key file. Scenario lines, after the load.
+inline constexpr char kAddFlyByBindingLines[] =
+    "dialog-press 1004\n"
+    "dialog-set 1044 \"Toggle fly-by\"\n"
+    "dialog-press 1043\n"
+    "dialog-press 1040\n"
+    "dialog-press 1017\n"
+    "command Keys\n";
+
 // The text of a scenario file of standin/scenarios.
 std::string ReadScenarioFile(const std::string& name);
 

@@ -92,3 +92,43 @@ TEST(Tower, MovesFromTheFirstStartWithTheInternalViewOff) {
     }
   }
 }
+
+// A few frames of host values that are not numbers (or a latitude far past
+// the pole) leave the tower camera where the last good frame put it, never
+// at 0 N 0 E; the fly-by in the cockpit view places it again afterwards.
+TEST(Tower, StaysWhileTheHostsValuesAreNotNumbers) {
+  const struct {
+    const char* name;
+    const char* bad;
+  } cases[] = {
+      {"latitude NaN", "var 71 nan\n"},
+      {"latitude 1e300", "var 71 1e300\n"},
+      {"longitude infinite", "var 72 inf\n"},
+      {"pitch NaN", "var 77 nan\n"},
+      {"heading NaN", "var 86 -nan\n"},
+      {"speed NaN", "var 832 nan\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandinRun run = RunStandin(std::string("option record-views off\n"
+                                            "registry-clear\n"
+                                            "load\n"
+                                            "command InternalPilotView post\n"
+                                            "frames 12 dt 0.1\n") +
+                                c.bad +
+                                "frames 3 dt 0.1\n"
+                                "var-geo 47.5 -122.3 1640.42\n"
+                                "var 77 0\nvar 86 90\nvar 832 120\n"
+                                "var-ramp 73 500 504\n"
+                                "frames 2 dt 0.1\n"
+                                "unload\n");
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    const std::vector<std::string> towers = run.With("tower frame=");
+    ASSERT_EQ(towers.size(), 17u) << run.Dump();
+    // In the cockpit view the fly-by places in every frame it follows.
+    EXPECT_NEAR(std::atof(Field(towers[11], "lat").c_str()), 47.5, 0.01) << towers[11];
+    for (int i = 12; i < 15; ++i) EXPECT_EQ(Field(towers[i], "raw"), Field(towers[11], "raw")) << towers[i];
+    EXPECT_NE(Field(towers[16], "raw"), Field(towers[11], "raw")) << towers[16];
+    EXPECT_NEAR(std::atof(Field(towers[16], "lat").c_str()), 47.5, 0.01) << towers[16];
+  }
+}

@@ -13,6 +13,8 @@ void FakeSetPresetFileAnswer(const char* path);
 
 // PlatformReplaceFile fails (and leaves both files) while set.
 void FakeSetReplaceFileFails(int fail);
+// PlatformCopyFile fails (kFileCopyFailed, target untouched) while set.
+void FakeSetCopyFileFails(int fail);
 
-// No dialogs asked for, no answer, replacing works (FakeReset does every part).
+// No dialogs asked for, no answer, replacing and copying work (FakeReset does every part).
 void FakeDialogsReset();

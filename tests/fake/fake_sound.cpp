@@ -15,6 +15,7 @@ struct FakeSoundState {
   std::map<std::string, SoundWaveFormat> files;
   std::map<std::string, int32_t> createResults;
   std::map<std::string, int> no3D;
+  std::map<std::string, int32_t> playResults;
   std::vector<FakeSoundClip> clips;
   std::vector<std::string> log;
   int32_t openResult = 0;
@@ -77,6 +78,10 @@ void FakeSoundSetNo3D(const std::string& fileName) { Sound().no3D[fileName] = 1;
 void FakeSoundFinish(const std::string& fileName) {
   for (FakeSoundClip& c : Sound().clips)
     if (LastComponent(c.path) == fileName) c.playing = 0;
+}
+
+void FakeSoundSetPlayResult(const std::string& fileName, int32_t result) {
+  Sound().playResults[fileName] = result;
 }
 
 const FakeSoundClip* FakeSoundClipOf(const std::string& fileName) {
@@ -144,6 +149,8 @@ int32_t SoundClipPlay(SoundHandle clip, uint32_t, uint32_t flags) {
   FakeSoundClip* c = ClipAt(clip, kFakeClipBase);
   if (!c) return kSoundNotInitialized;
   Log("play " + LastComponent(c->path) + " " + std::to_string(flags));
+  auto r = Sound().playResults.find(LastComponent(c->path));
+  if (r != Sound().playResults.end() && r->second < 0) return r->second;
   if (!c->playing) ++c->plays;
   c->playing = 1;
   c->looping = (flags & kSoundPlayLooping) ? 1 : 0;

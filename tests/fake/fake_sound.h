@@ -35,6 +35,10 @@ void FakeSoundSetCreateResult(const std::string& fileName, int32_t result);
 void FakeSoundSetNo3D(const std::string& fileName);
 // A one-shot that has played to its end.
 void FakeSoundFinish(const std::string& fileName);
+// From now on Play of this file's clip fails with result (0: plays again),
+// leaving it stopped: a buffer lost with the device. The failed play is
+// logged as any other.
+void FakeSoundSetPlayResult(const std::string& fileName, int32_t result);
 // The clip of a file (last path component), or null when none was made.
 const FakeSoundClip* FakeSoundClipOf(const std::string& fileName);
 int FakeSoundOpenCount();

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/frame_update.h"
 #include "core/module_state.h"
 #include "fake/camera_scene.h"
 #include "fake/module_session.h"
+#include "host/host_vars.h"
 #include "features/fly_by.h"
 #include "math/units.h"
 #include "settings/settings.h"
@@ -166,4 +168,45 @@ TEST(CameraSelection, FlyByWinsWhenTheRegistryTurnsBothOn) {
   ASSERT_EQ(Module().settings.FlyByActive, 1);
   ASSERT_EQ(Module().settings.ApproachActive, 1);
   EXPECT_EQ(CameraAfterFrames(100.0), kFlyByCamera);
+}
+
+// Aircraft values that are not numbers, or a latitude past a pole: the
+// approach camera neither predicts a point nor moves in that frame.
+TEST(ApproachView, SkipsFramesWhoseAircraftIsNotANumber) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double AircraftState::*field;  // null: the speed of variable 832
+    double value;
+  };
+  const Case cases[] = {
+      {"latitude NaN", &AircraftState::latitude, nan},
+      {"latitude 1e300", &AircraftState::latitude, 1e300},
+      {"longitude infinite", &AircraftState::longitude, std::numeric_limits<double>::infinity()},
+      {"altitude NaN", &AircraftState::altitude, nan},
+      {"pitch NaN", &AircraftState::pitch, nan},
+      {"heading NaN", &AircraftState::heading, nan},
+      {"ground track NaN", &AircraftState::groundTrack, nan},
+      {"speed NaN", nullptr, nan},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleSession session;
+    InstallFakeTower();
+    SetAircraft(300.0, 0.0, 0.0, -3.0, 60.0);
+    HostVarRecord(kVarSpeed)->value = 120.0;
+    if (c.field != nullptr) {
+      Module().aircraft.*c.field = c.value;
+    } else {
+      HostVarRecord(kVarSpeed)->value = c.value;
+    }
+    RunApproachPlacement(Module().features);
+    EXPECT_EQ(ApproachPoint()->latitude, 0.0);
+    EXPECT_EQ(ApproachPoint()->longitude, 0.0);
+
+    // A point set before: the tower is not moved to it in that frame.
+    *ApproachPoint() = {0.8, -0.02, 1000.0};
+    ShowApproachPoint(Module().features);
+    EXPECT_EQ(FakeTowerPoint().latitude, 0.0);
+  }
 }

@@ -283,6 +283,64 @@ TEST(EffectSoundSet, ALoopThatStoppedByItselfPlaysAgainAtTheNextUpdate) {
   EXPECT_EQ(Clip("Wind 4-9.wav").playing, 0);
 }
 
+// The device goes away with every buffer at once. Each lost loop is tried
+// in every update that is due for it, and a slot that keeps failing waits a
+// second on its own: it neither stops the later slots nor holds back one
+// that fails first later.
+TEST(EffectSoundSet, EachLostLoopHasItsOwnRetryTime) {
+  SoundSession session;
+  FakeSetTimeMs(1000);
+  UpdateEffectSounds();
+  const char* const loops[] = {"Wind 4-9.wav", "Stress.wav", "Ground Noise.wav"};
+  StartEffectSound(EffectSoundId::WindLow, 1);
+  StartEffectSound(EffectSoundId::Stress, 1);
+  StartEffectSound(EffectSoundId::GroundNoise, 1);
+  for (const char* f : loops) {
+    FakeSoundFinish(f);
+    FakeSoundSetPlayResult(f, kSoundBufferLost);
+  }
+  // Playing on, not lost: the overspeed noise starts later.
+  StartEffectSound(EffectSoundId::OverspeedNoise, 1);
+
+  FakeSoundClearLog();
+  FakeSetTimeMs(2000);
+  UpdateEffectSounds();
+  for (const char* f : loops) EXPECT_EQ(Count(std::string("play ") + f + " 1"), 1) << f;
+
+  // Lost half a second later: tried at once, whatever the others wait for.
+  FakeSoundFinish("Overspeed Noise.wav");
+  FakeSoundSetPlayResult("Overspeed Noise.wav", kSoundBufferLost);
+  FakeSoundClearLog();
+  FakeSetTimeMs(2500);
+  UpdateEffectSounds();
+  EXPECT_EQ(Count("play Overspeed Noise.wav 1"), 1);
+  for (const char* f : loops) EXPECT_EQ(Count(std::string("play ") + f + " 1"), 0) << f;
+
+  // The device is back for all but the stress sound's buffer.
+  FakeSoundSetPlayResult("Wind 4-9.wav", 0);
+  FakeSoundSetPlayResult("Ground Noise.wav", 0);
+  FakeSoundSetPlayResult("Overspeed Noise.wav", 0);
+  FakeSoundClearLog();
+  FakeSetTimeMs(2999);
+  UpdateEffectSounds();
+  for (const char* f : loops) EXPECT_EQ(Count(std::string("play ") + f + " 1"), 0) << f;
+  EXPECT_EQ(Count("play Overspeed Noise.wav 1"), 0);
+  FakeSetTimeMs(3000);
+  UpdateEffectSounds();
+  EXPECT_EQ(Count("play Stress.wav 1"), 1);
+  EXPECT_EQ(Clip("Stress.wav").playing, 0);
+  EXPECT_EQ(Clip("Wind 4-9.wav").playing, 1);
+  EXPECT_EQ(Clip("Ground Noise.wav").playing, 1);
+  EXPECT_EQ(Clip("Overspeed Noise.wav").playing, 0);  // its second is not up
+  FakeSetTimeMs(3500);
+  UpdateEffectSounds();
+  EXPECT_EQ(Clip("Overspeed Noise.wav").playing, 1);
+  EXPECT_EQ(Count("play Stress.wav 1"), 1);
+  FakeSetTimeMs(4000);
+  UpdateEffectSounds();
+  EXPECT_EQ(Count("play Stress.wav 1"), 2);
+}
+
 TEST(EffectSoundSet, OneShotPlaysAtEveryStartAndIsNotStopped) {
   SoundSession session;
   UpdateEffectSounds();

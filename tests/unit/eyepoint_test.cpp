@@ -353,6 +353,60 @@ TEST(UpdateEyepoint, PilotCommandsWalkTheEyeAndTurnTheHead) {
   }
 }
 
+// The host's eye field holds eye x 256 - base in 16 bits: the walk stops
+// where it would leave that range, so the eye kept is the one shown (and
+// within 256 units, as presets are read), and walking back shows at once.
+TEST(UpdateEyepoint, TheEyeWalkStopsAtTheEndOfTheHostsField) {
+  struct Case {
+    const char* what;
+    int MovementRequests::*flag;
+    int MovementRequests::*back;
+    double heading;
+    int axis;  // 0 x, 1 y, 2 z
+    int16_t base;
+    int16_t field;  // where the host's adjustment stops
+  };
+  const Case cases[] = {
+      {"forward at 0, base 2", &MovementRequests::moveForward, &MovementRequests::moveBackward, 0.0, 2, 512, 32767},
+      {"backward at 0, base 2", &MovementRequests::moveBackward, &MovementRequests::moveForward, 0.0, 2, 512, -32768},
+      {"forward at 90, the largest base", &MovementRequests::moveForward, &MovementRequests::moveBackward, 90.0, 0,
+       32767, 32767},
+      {"step right at 90, the least base", &MovementRequests::stepRight, &MovementRequests::stepLeft, 90.0, 2, -32768,
+       -32768},
+      {"up, base 1", &MovementRequests::moveUp, &MovementRequests::moveDown, 0.0, 1, 256, 32767},
+      {"down, base -1", &MovementRequests::moveDown, &MovementRequests::moveUp, 0.0, 1, -256, -32768},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeCockpit f(2);
+    HostView v = f.Get();
+    v.eyeBase[c.axis] = c.base;
+    f.Put(v);
+    f.e->frameDt = 0.02;
+    UpdateEyepoint(f.e, 1);
+    f.e->cockpit.look.y = c.heading;
+    f.e->cockpit.lookTarget.y = c.heading;
+
+    // Held for 300 s.
+    f.e->move.*c.flag = 1;
+    f.e->frameDt = 1.0;
+    for (int i = 0; i < 300; ++i) ASSERT_EQ(1, UpdateEyepoint(f.e, 1));
+    const double eye[3] = {f.e->cockpit.eye.x, f.e->cockpit.eye.y, f.e->cockpit.eye.z};
+    const double target[3] = {f.e->cockpit.eyeTarget.x, f.e->cockpit.eyeTarget.y, f.e->cockpit.eyeTarget.z};
+    EXPECT_EQ(eye[c.axis], (c.field + c.base) / 256.0);
+    EXPECT_EQ(target[c.axis], eye[c.axis]);
+    EXPECT_LE(std::fabs(eye[c.axis]), 256.0);
+    EXPECT_EQ(f.Get().eyeAdjust[c.axis], c.field);
+
+    // The other way: the host's field moves in the first frame.
+    f.e->move.*c.flag = 0;
+    f.e->move.*c.back = 1;
+    f.e->frameDt = 0.125;
+    ASSERT_EQ(1, UpdateEyepoint(f.e, 1));
+    EXPECT_EQ(f.Get().eyeAdjust[c.axis], c.field > 0 ? c.field - 32 : c.field + 32);
+  }
+}
+
 namespace {
 
 // The updates that leave the host unchecked.

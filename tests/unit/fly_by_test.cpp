@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "core/frame_update.h"
 #include "core/module_state.h"
@@ -221,5 +223,115 @@ TEST(FlyBy, TravellingCameraStandsOnThePathAndSlidesAsideNearTheAircraft) {
     EXPECT_NEAR(tower.x, c.east, 0.01);  // to the right: east of a northbound path
     EXPECT_NEAR(tower.z, c.north, 0.01);
     EXPECT_NEAR(FakeTowerPoint().altitude, FlyBy().placement.altitude, 3.3);  // whole metres
+  }
+}
+
+TEST(FlyBy, AChangedDurationPlacesAnewInTheNextStep) {
+  struct Case {
+    const char* name;
+    int first;    // FlyByDuration of the running countdown, s
+    int changed;  // FlyByDuration before the next step
+    int toggle;   // the fly-by switched off and on in between
+    int placed;   // the next step places anew
+  };
+  const Case cases[] = {
+      // 99999999999 typed in the dialog reads as the largest int.
+      {"the largest period corrected to 10", 2147483647, 10, 0, 1},
+      {"a longer period", 10, 20, 0, 1},
+      {"a period of 0", 10, 0, 0, 1},
+      {"the same period written again", 10, 10, 0, 0},
+      {"switched off and on: the countdown runs on", 2147483647, 2147483647, 1, 0},
+      {"changed while switched off", 2147483647, 10, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlyByScene scene;
+    Module().settings.FlyByDuration = c.first;
+    scene.Step(0.02f);
+    Module().aircraft.latitude += 1e-6;  // each placement differs
+    const double before = FlyBy().placement.latitude;
+    Module().settings.FlyByDuration = c.changed;
+    if (c.toggle) {
+      ToggleFlyBy(&Module().settings);
+      ToggleFlyBy(&Module().settings);
+    }
+    scene.Step(0.02f);
+    EXPECT_EQ(FlyBy().placement.latitude != before, c.placed != 0);
+    if (c.placed) {
+      // A fresh countdown of the new period, the distance of the new period.
+      EXPECT_FLOAT_EQ(FlyBy().countdown, static_cast<float>(c.changed));
+      const double period = c.changed > 0 ? c.changed : 0.0;
+      const double distance = std::fmax(120.0 * 1852.0 / 3600.0 * period * 0.5, 15.24);
+      EXPECT_NEAR(FlyBy().distance, distance, 1e-9);
+      // The next step counts the new period down again.
+      const double placed = FlyBy().placement.latitude;
+      if (c.changed > 0) {
+        scene.Step(0.02f);
+        EXPECT_EQ(FlyBy().placement.latitude, placed);
+      }
+    } else {
+      EXPECT_FLOAT_EQ(FlyBy().countdown, static_cast<float>(c.first) - 0.02f);
+    }
+  }
+}
+
+// A frame whose aircraft values are not numbers, or whose latitude is past
+// a pole, leaves the camera where it is and the countdown with it.
+TEST(FlyBy, SkipsFramesWhoseAircraftIsNotANumber) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double AircraftState::*field;  // null: the speed of variable 832
+    double value;
+    int placed;
+  };
+  const Case cases[] = {
+      {"latitude NaN", &AircraftState::latitude, nan, 0},
+      {"latitude infinite", &AircraftState::latitude, -inf, 0},
+      {"latitude 1e300", &AircraftState::latitude, 1e300, 0},
+      {"latitude just past the north pole", &AircraftState::latitude, std::nextafter(kHalfPi, 2.0), 0},
+      {"latitude at the south pole", &AircraftState::latitude, -kHalfPi, 1},
+      {"longitude NaN", &AircraftState::longitude, nan, 0},
+      {"longitude infinite", &AircraftState::longitude, inf, 0},
+      {"longitude far out of range is not checked", &AircraftState::longitude, -1e6, 1},
+      {"altitude NaN", &AircraftState::altitude, nan, 0},
+      {"pitch NaN", &AircraftState::pitch, nan, 0},
+      {"heading infinite", &AircraftState::heading, inf, 0},
+      {"ground track NaN", &AircraftState::groundTrack, nan, 0},
+      {"speed NaN", nullptr, nan, 0},
+      {"speed infinite", nullptr, -inf, 0},
+      {"bank NaN is not used", &AircraftState::bank, nan, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FlyByScene scene;
+    Module().engine.inCockpit = 1;  // a placement in every frame it runs
+    scene.Step(0.02f);
+    const GeoPoint tower = FakeTowerPoint();
+    FlyByState before;
+    std::memcpy(&before, &FlyBy(), sizeof before);
+    if (c.field != nullptr) {
+      Module().aircraft.*c.field = c.value;
+    } else {
+      HostVarRecord(kVarSpeed)->value = c.value;
+    }
+    Module().aircraft.latitude += c.field == &AircraftState::latitude ? 0.0 : 1e-6;
+    scene.Step(0.02f);
+    EXPECT_EQ(std::memcmp(&before, &FlyBy(), sizeof before) != 0, c.placed != 0);
+    const GeoPoint now = FakeTowerPoint();
+    if (!c.placed) {
+      EXPECT_EQ(now.latitude, tower.latitude);
+      EXPECT_EQ(now.longitude, tower.longitude);
+      EXPECT_EQ(now.altitude, tower.altitude);
+      // The camera follows again once the values are numbers.
+      if (c.field != nullptr) {
+        Module().aircraft.*c.field = 0.0;
+      } else {
+        HostVarRecord(kVarSpeed)->value = 120.0;
+      }
+      scene.Step(0.02f);
+      EXPECT_NE(FakeTowerPoint().latitude, tower.latitude);
+    }
   }
 }

@@ -373,8 +373,10 @@ TEST(TowerPosition, EncodesTheHostScalesAsFixedPoint) {
     int32_t lonInt;
     uint32_t lonFrac;
     uint16_t altitude;
+    int refused = 0;  // the fields keep what they held
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
       {"north-west", {0.5, -1.0, 1000.0}, 3183639, 4246195447u, -683565275, 2475755007u, 304},
       {"south-east: truncation toward zero, fraction of the magnitude",
@@ -382,11 +384,16 @@ TEST(TowerPosition, EncodesTheHostScalesAsFixedPoint) {
       {"altitude keeps only the low 16 bits", {1.2, 3.0, 250000.0}, 7640735, 4177914859u, 2050695826, 3132297215u,
        10664},
       {"the origin", {0.0, 0.0, 0.0}, 0, 0u, 0, 0u, 0},
-      {"NaN writes zeros", {nan, nan, nan}, 0, 0u, 0, 0u, 0},
+      {"NaN is refused", {nan, nan, nan}, 0, 0u, 0, 0u, 0, 1},
+      {"a NaN longitude alone is refused", {0.5, nan, 0.0}, 0, 0u, 0, 0u, 0, 1},
+      {"an infinite altitude alone is refused", {0.5, -1.0, inf}, 0, 0u, 0, 0u, 0, 1},
+      {"a latitude just past the pole is refused", {std::nextafter(kHalfPi, 2.0), -1.0, 0.0}, 0, 0u, 0, 0u, 0, 1},
+      {"the north pole itself", {kHalfPi, 0.0, 0.0}, 10001700, 0u, 0, 0u, 0},
       {"east longitudes in [-2pi, -pi) wrap onto their place: 10 E as -350",
        {0.5, -350 * 0.01745329251944, 0.0}, 3183639, 4246195447u, 119304648, 3300583423u, 0},
       {"the prime meridian as -2pi", {0.0, -2 * 3.141592653589793, 0.0}, 0, 0u, 0, 0u, 0},
-      {"absurd values", {1e300, -1e300, 1e300}, 0, 0u, 0, 0u, 0xFFFF},
+      {"an absurd latitude is refused", {1e300, -1e300, 1e300}, 0, 0u, 0, 0u, 0, 1},
+      {"absurd longitude and altitude are written", {0.5, -1e300, 1e300}, 3183639, 4246195447u, 0, 0u, 0xFFFF},
   };
   for (const Case& c : cases) {
     Session session;
@@ -396,6 +403,10 @@ TEST(TowerPosition, EncodesTheHostScalesAsFixedPoint) {
 
     SetTowerPosition(Module().tower, c.point);
 
+    if (c.refused) {
+      for (uint32_t at = 0xD50; at < 0xD68; at += 4) EXPECT_EQ(FakeHostGet<uint32_t>(block + at), 0xABABABABu) << c.name;
+      continue;
+    }
     EXPECT_EQ(FakeHostGet<int32_t>(block + 0xD54), c.latInt) << c.name;
     EXPECT_NEAR(FakeHostGet<uint32_t>(block + 0xD50), c.latFrac, 8.0) << c.name;
     EXPECT_EQ(FakeHostGet<int32_t>(block + 0xD5C), c.lonInt) << c.name;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "core/module_state.h"
 #include "fake/camera_scene.h"
+#include "features/approach_view.h"
+#include "features/command_handler.h"
+#include "features/scenery_padlock.h"
 #include "fake/module_session.h"
 #include "math/units.h"
 #include "settings/settings.h"
@@ -109,5 +114,78 @@ TEST(GroundPick, GivesNothingWithoutAGroundPoint) {
     EXPECT_EQ(point.latitude, 0.1) << c.name;
     EXPECT_EQ(point.longitude, 0.2) << c.name;
     EXPECT_EQ(point.altitude, 0.3) << c.name;
+  }
+}
+
+namespace {
+
+// The ground pick's commands as the input processing hands them over.
+int RunPickCommand(const char* name) {
+  char record[40] = {};
+  std::snprintf(record, sizeof record, "%s", name);
+  return CommandHandler(0, 0, reinterpret_cast<const KeyBinding*>(record));
+}
+
+}  // namespace
+
+// A ray that passes the Earth's horizon meets the flat ground far beyond
+// it, but the Earth nowhere: no point. At 30,000 ft the horizon lies 3.07
+// degrees below level, 170.6 km away on the flat; at 100 ft 0.18 degrees,
+// 9.85 km.
+TEST(GroundPick, NothingBeyondTheHorizon) {
+  struct Case {
+    const char* name;
+    double heightFeet;
+    double lookPitch;  // degrees below level, cursor in the centre
+    int found;
+  };
+  const Case cases[] = {
+      {"30,000 ft, 0.2 degrees down: 2,600 km on the flat", 30000.0, 0.2, 0},
+      {"30,000 ft, 3.0 degrees down: 174.5 km on the flat", 30000.0, 3.0, 0},
+      {"30,000 ft, 3.1 degrees down: inside the horizon", 30000.0, 3.1, 1},
+      {"30,000 ft, 10 degrees down", 30000.0, 10.0, 1},
+      {"100 ft, 0.17 degrees down: 10.3 km on the flat", 100.0, 0.17, 0},
+      {"100 ft, 0.19 degrees down: 9.2 km", 100.0, 0.19, 1},
+      {"on the ground: every downward ray", 0.0, 0.01, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PickScene scene;
+    PutOwnAircraft(kOwn, c.heightFeet);
+    Module().engine.cockpit.look.x = c.lookPitch;
+    GeoPoint point = {0.1, 0.2, 0.3};
+    ASSERT_EQ(GroundPick(Module().features, &point), c.found);
+    if (!c.found) {
+      EXPECT_EQ(point.latitude, 0.1);
+      EXPECT_EQ(point.longitude, 0.2);
+      EXPECT_EQ(point.altitude, 0.3);
+      continue;
+    }
+    // Where the ray meets the flat ground below the aircraft (measured back
+    // on the sphere, within its curvature).
+    const double ahead = c.heightFeet * 0.3048 / std::tan(c.lookPitch * kDegToRad);
+    EXPECT_NEAR(OffsetOf(point, kOwn).z, ahead, 1e-3 * ahead + 0.01);
+  }
+}
+
+TEST(GroundPick, BothPicksGiveNothingBeyondTheHorizon) {
+  struct Case {
+    double lookPitch;
+    int found;
+  };
+  const Case cases[] = {{0.2, 0}, {5.0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lookPitch);
+    PickScene scene;
+    PutOwnAircraft(kOwn, 30000.0);
+    Module().engine.cockpit.look.x = c.lookPitch;
+    const GeoPoint before = {0.5, -0.5, 123.0};
+    *ApproachPoint() = before;
+    *SceneryPadlockPoint() = before;
+    EXPECT_EQ(RunPickCommand("SetLookAtView"), 1);
+    EXPECT_EQ(RunPickCommand("SetApproachPosition"), 1);
+    EXPECT_EQ(SceneryPadlockPoint()->latitude != before.latitude, c.found != 0);
+    EXPECT_EQ(ApproachPoint()->latitude != before.latitude, c.found != 0);
+    EXPECT_EQ(ApproachPoint()->altitude != before.altitude, c.found != 0);
   }
 }

@@ -107,16 +107,21 @@ TEST(PollJoysticks, ButtonCodesOfEverySlot) {
             Changes());
 }
 
-TEST(PollJoysticks, AFailedPollAcquiresAndEndsThePoll) {
+// A slot whose poll fails is acquired and skipped; the later slots are
+// read in the same poll.
+TEST(PollJoysticks, AFailedPollAcquiresAndSkipsOnlyItsSlot) {
   JoystickSession s(3);
   FakeJoystickDevice(1)->pollScript = {kNotAcquired};
   s.Button(2, 0, 1);
-  EXPECT_EQ(0, PollJoysticks());
-  EXPECT_EQ(1, FakeJoystickDevice(1)->acquires);
-  EXPECT_EQ(0, FakeJoystickDevice(2)->polls);
-  // The next poll reads on, and the change shows.
   PostJoystickButtons(kDialog);
+  EXPECT_EQ(1, FakeJoystickDevice(1)->acquires);
+  EXPECT_EQ(0, FakeJoystickDevice(1)->reads);
+  EXPECT_EQ(1, FakeJoystickDevice(2)->polls);
   EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 710}}), Changes());
+  // The next poll reads it too.
+  s.Button(1, 0, 1);
+  PostJoystickButtons(kDialog);
+  EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 510}}), Changes());
 }
 
 TEST(PollJoysticks, TheAcquisitionRetryIsBounded) {
@@ -132,26 +137,54 @@ TEST(PollJoysticks, TheAcquisitionRetryIsBounded) {
   EXPECT_EQ(3, FakeJoystickDevice(0)->acquires);
 }
 
-TEST(PollJoysticks, AFailedStateReadEndsThePollWithItsResult) {
-  JoystickSession s(2);
+TEST(PollJoysticks, AFailedStateReadIsSkippedAndItsResultReturned) {
+  JoystickSession s(3);
   FakeJoystickDevice(0)->readScript = {kUnplugged};
-  EXPECT_EQ(kUnplugged, PollJoysticks());
-  EXPECT_EQ(0, FakeJoystickDevice(1)->polls);
+  FakeJoystickDevice(1)->readScript = {kNotAcquired};
+  s.Button(2, 1, 1);
+  EXPECT_EQ(kUnplugged, PollJoysticks());  // the first failure
+  EXPECT_EQ(1, FakeJoystickDevice(2)->reads);
+  EXPECT_TRUE(JoystickButtonHeld(711));
+  EXPECT_EQ(0, PollJoysticks());
 }
 
-// A slot that was not read reports nothing again: the change it reported
-// last time must not run its command twice.
-TEST(PollJoysticks, AnUnpluggedControllerStopsTheLaterSlotsWithoutRepeats) {
-  JoystickSession s(2);
-  s.Button(1, 2, 1);
-  PostJoystickButtons(kDialog);
-  EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 512}}), Changes());
-  FakeJoystickDevice(0)->pollResult = kUnplugged;
-  FakeJoystickDevice(0)->acquireResult = kUnplugged;
-  s.Button(1, 2, 0);
-  for (int frame = 0; frame < 5; ++frame) PostJoystickButtons(kDialog);
-  EXPECT_TRUE(Changes().empty());
-  EXPECT_EQ(1, FakeJoystickDevice(1)->polls);
+// An unplugged controller fails in every poll: it is skipped and the later
+// slots go on reporting. What it held is released once (a held walk key
+// stops); nothing repeats; when it reads again, a button still held is a
+// new press.
+TEST(PollJoysticks, AnUnpluggedControllerIsSkippedAndReleasesWhatItHeldOnce) {
+  struct Case {
+    const char* name;
+    int32_t poll, read;  // the unplugged device's answers
+  } cases[] = {{"poll fails", kUnplugged, 0}, {"state read fails", 0, kUnplugged}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JoystickSession s(2);
+    s.Button(0, 3, 1);
+    s.Button(0, 9, 1);
+    s.Button(1, 2, 1);
+    PostJoystickButtons(kDialog);
+    EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 313}, {kMsgJoyButtonDown, 319}, {kMsgJoyButtonDown, 512}}), Changes());
+
+    FakeJoystickDevice(0)->pollResult = c.poll;
+    FakeJoystickDevice(0)->acquireResult = kUnplugged;
+    FakeJoystickDevice(0)->readResult = c.read;
+    PostJoystickButtons(kDialog);
+    EXPECT_EQ((ChangeList{{kMsgJoyButtonUp, 313}, {kMsgJoyButtonUp, 319}}), Changes());
+    EXPECT_FALSE(JoystickButtonHeld(313));
+    s.Button(1, 2, 0);
+    for (int frame = 0; frame < 5; ++frame) PostJoystickButtons(kDialog);
+    EXPECT_EQ((ChangeList{{kMsgJoyButtonUp, 512}}), Changes());
+    EXPECT_EQ(7, FakeJoystickDevice(1)->polls);
+
+    // Plugged in again with button 4 still held.
+    FakeJoystickDevice(0)->pollResult = 0;
+    FakeJoystickDevice(0)->acquireResult = 0;
+    FakeJoystickDevice(0)->readResult = 0;
+    s.Button(0, 9, 0);
+    for (int frame = 0; frame < 3; ++frame) PostJoystickButtons(kDialog);
+    EXPECT_EQ((ChangeList{{kMsgJoyButtonDown, 313}}), Changes());
+  }
 }
 
 std::vector<std::string> g_ran;

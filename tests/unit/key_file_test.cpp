@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "fake/fake_platform.h"
 #include "support/file_bytes.h"
@@ -388,48 +390,166 @@ TEST(WriteKeyBindings, ReportsAStreamThatFailed) {
 }
 #endif
 
-TEST(KeyAssignmentFile, AnEmptyTableNeverReplacesAFileThatExists) {
-  const std::string root = TempPath("root");
+// A root folder for the key file and its backup; on Linux the two names
+// under it are plain files of the temporary folder.
+struct KeyFileRoot {
+  std::string root, path, backup;
+  explicit KeyFileRoot(const std::string& folder) : root(folder) {
 #ifdef _WIN32
-  ASSERT_EQ(0, std::system(("mkdir \"" + root + "\"").c_str()));
+    std::system(("mkdir \"" + root + "\"").c_str());
 #endif
-  const std::string path = root + "\\" + kKeyFileName;
-  FakeReset();
-  static Table table;
-  // A file the reader makes nothing of stays as it was.
-  // (The header in UTF-16, as another editor may save it.)
+    path = root + "\\" + kKeyFileName;
+    backup = root + "\\" + kKeyFileBackupName;
+    std::remove(path.c_str());
+    std::remove(backup.c_str());
+  }
+  ~KeyFileRoot() {
+    std::remove(path.c_str());
+    std::remove(backup.c_str());
+#ifdef _WIN32
+    std::system(("rmdir \"" + root + "\"").c_str());
+#endif
+  }
+};
+
+// Start-up as the module does it: the file read into the table, and a copy
+// of the table kept as read.
+void StartUp(const KeyFileRoot& r, KeyBindingTable* table, KeyBindingTable* asRead) {
+  ClearKeyBindingTable(table);
+  LoadKeyAssignmentFile(r.root.c_str(), table);
+  *asRead = *table;
+}
+
+TEST(KeyAssignmentFile, AnUnchangedTableLeavesTheFileAsItIs) {
   const char utf16[] = "\xFF\xFE[\0K\0e\0y\0b\0o\0a\0r\0d\0]\0";
-  const std::string unusable(utf16, sizeof utf16 - 1);
-  ASSERT_TRUE(WriteFileBytes(path, unusable));
-  ClearKeyBindingTable(&table.t);
-  EXPECT_EQ(1, LoadKeyAssignmentFile(root.c_str(), &table.t));
-  ASSERT_EQ(0, table.t.count);
-  EXPECT_EQ(0, SaveKeyAssignmentFile(root.c_str(), &table.t));
-  EXPECT_EQ(unusable, ReadFileBytes(path));
-  // A binding added since: the file is written.
+  const std::string cases[] = {
+      "[Keyboard]\r\n\r\n// mine\r\nToggleFlyBy=F,SHIFT\r\n\r\n",
+      "[Keyboard]\r\nToggleFlyBy = F\r\nSetup=F9\r\n",
+      "[Keyboard]\r\nSetup=F9\r\nACommandNameOfMoreThan31Characters=Q\r\n",
+      "[Keyboard]\r\nSetup=F9\r\n\x1Atext after the end\r\n",
+      "[Keyboard]\r\nToggleFlyBy=NUMPAD8\r\n",
+      "[Other]\r\nA=B\r\n[Keyboard]\r\nSetup=F9,control,NZ5\r\n",
+      std::string(utf16, sizeof utf16 - 1),
+      "[Keyboard]\r\n",
+  };
+  KeyFileRoot r(TempPath("root"));
+  static Table table, asRead;
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    FakeReset();
+    ASSERT_TRUE(WriteFileBytes(r.path, text));
+    StartUp(r, &table.t, &asRead.t);
+    // Run-time state is no change of the file.
+    for (int i = 0; i < table.t.count; ++i) table.t.items[i].active = table.t.items[i].repeatArmed = 1;
+    EXPECT_EQ(0, SaveKeyAssignmentFile(r.root.c_str(), &table.t, &asRead.t));
+    EXPECT_EQ(text, ReadFileBytes(r.path));
+    EXPECT_EQ("<missing>", ReadFileBytes(r.backup));
+  }
+}
+
+TEST(KeyAssignmentFile, AChangedTableIsWrittenAfterTheOldFileIsCopied) {
+  const std::string old = "[Keyboard]\r\n// mine\r\nSetup=F9,CONTROL\r\nToggleFlyBy=F\r\n";
+  struct Case {
+    const char* name;
+    void (*change)(KeyBindingTable*);
+    const char* written;
+  };
+  const Case cases[] = {
+      {"a binding added", [](KeyBindingTable* t) { AddKeyBinding(t, Make("PilotUp", 'U')); },
+       "[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\nToggleFlyBy=F\r\nPilotUp=U\r\n\r\n"},
+      {"a binding removed", [](KeyBindingTable* t) { t->count = 1; }, "[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\n\r\n"},
+      {"every binding removed", [](KeyBindingTable* t) { t->count = 0; }, "[Keyboard]\r\n\r\n\r\n"},
+      {"the order", [](KeyBindingTable* t) { std::swap(t->items[0], t->items[1]); },
+       "[Keyboard]\r\n\r\nToggleFlyBy=F\r\nSetup=F9,CONTROL\r\n\r\n"},
+      {"a name", [](KeyBindingTable* t) { std::snprintf(t->items[1].name, kBindingNameSize, "ToggleFlyBz"); },
+       "[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\nToggleFlyBz=F\r\n\r\n"},
+      {"a code", [](KeyBindingTable* t) { t->items[1].code = 'G'; },
+       "[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\nToggleFlyBy=G\r\n\r\n"},
+      {"the modifiers", [](KeyBindingTable* t) { t->items[0].modifiers = ModInverse; },
+       "[Keyboard]\r\n\r\nSetup=F9,INVERSE\r\nToggleFlyBy=F\r\n\r\n"},
+      {"double action", [](KeyBindingTable* t) { t->items[1].doubleAction = 1; },
+       "[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\nToggleFlyBy=F,DOUBLE\r\n\r\n"},
+      {"nz", [](KeyBindingTable* t) { t->items[1].nz = 7; },
+       "[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\nToggleFlyBy=F,NZ7\r\n\r\n"},
+  };
+  KeyFileRoot r(TempPath("root"));
+  static Table table, asRead;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeReset();
+    ASSERT_TRUE(WriteFileBytes(r.path, old));
+    // An older backup is replaced.
+    ASSERT_TRUE(WriteFileBytes(r.backup, "older"));
+    StartUp(r, &table.t, &asRead.t);
+    ASSERT_EQ(2, table.t.count);
+    c.change(&table.t);
+    EXPECT_EQ(1, SaveKeyAssignmentFile(r.root.c_str(), &table.t, &asRead.t));
+    EXPECT_EQ(c.written, ReadFileBytes(r.path));
+    EXPECT_EQ(old, ReadFileBytes(r.backup));
+  }
+}
+
+TEST(KeyAssignmentFile, NothingIsWrittenWhenTheOldFileCannotBeCopied) {
+  const std::string old = "[Keyboard]\r\n// mine\r\nSetup=F9\r\n";
+  KeyFileRoot r(TempPath("root"));
+  static Table table, asRead;
+  FakeReset();
+  ASSERT_TRUE(WriteFileBytes(r.path, old));
+  ASSERT_TRUE(WriteFileBytes(r.backup, "older"));
+  StartUp(r, &table.t, &asRead.t);
+  AddKeyBinding(&table.t, Make("PilotUp", 'U'));
+  FakeSetCopyFileFails(1);
+  EXPECT_EQ(0, SaveKeyAssignmentFile(r.root.c_str(), &table.t, &asRead.t));
+  EXPECT_EQ(old, ReadFileBytes(r.path));
+  EXPECT_EQ("older", ReadFileBytes(r.backup));
+  EXPECT_EQ("<missing>", ReadFileBytes(r.path + ".new"));
+}
+
+TEST(KeyAssignmentFile, AMissingFileIsWrittenOnlyForATableWithABinding) {
+  KeyFileRoot r(TempPath("root"));
+  static Table table, asRead;
+  FakeReset();
+  // Missing at start-up and still nothing bound: no file appears.
+  StartUp(r, &table.t, &asRead.t);
+  EXPECT_EQ(0, SaveKeyAssignmentFile(r.root.c_str(), &table.t, &asRead.t));
+  EXPECT_EQ("<missing>", ReadFileBytes(r.path));
+  // Read with a binding, removed meanwhile, and the binding taken away: none either.
+  AddKeyBinding(&asRead.t, Make("Setup", 120));
+  EXPECT_EQ(0, SaveKeyAssignmentFile(r.root.c_str(), &table.t, &asRead.t));
+  EXPECT_EQ("<missing>", ReadFileBytes(r.path));
+  // A binding added: the file, and no backup of what was not there.
+  ClearKeyBindingTable(&asRead.t);
   AddKeyBinding(&table.t, Make("Setup", 120));
-  EXPECT_EQ(1, SaveKeyAssignmentFile(root.c_str(), &table.t));
-  EXPECT_EQ("[Keyboard]\r\n\r\nSetup=F9\r\n\r\n", ReadFileBytes(path));
-  // Without a file, an empty table still gives one.
-  std::remove(path.c_str());
-  ClearKeyBindingTable(&table.t);
-  EXPECT_EQ(1, SaveKeyAssignmentFile(root.c_str(), &table.t));
-  EXPECT_EQ("[Keyboard]\r\n\r\n\r\n", ReadFileBytes(path));
-  std::remove(path.c_str());
-#ifdef _WIN32
-  std::system(("rmdir \"" + root + "\"").c_str());
-#endif
+  EXPECT_EQ(1, SaveKeyAssignmentFile(r.root.c_str(), &table.t, &asRead.t));
+  EXPECT_EQ("[Keyboard]\r\n\r\nSetup=F9\r\n\r\n", ReadFileBytes(r.path));
+  EXPECT_EQ("<missing>", ReadFileBytes(r.backup));
+}
+
+TEST(KeyBindings, TheCopyAsReadIsKeptAndReset) {
+  FakeReset();
+  ResetKeyBindings();
+  AddKeyBinding(ModuleKeyBindings(), Make("Setup", 120));
+  KeepKeyBindingsAsRead();
+  AddKeyBinding(ModuleKeyBindings(), Make("PilotUp", 'U'));
+  ASSERT_EQ(1, KeyBindingsAsRead()->count);
+  EXPECT_STREQ("Setup", KeyBindingsAsRead()->items[0].name);
+  EXPECT_EQ(0, SameKeyBindings(ModuleKeyBindings(), KeyBindingsAsRead()));
+  ResetKeyBindings();
+  EXPECT_EQ(0, KeyBindingsAsRead()->count);
+  EXPECT_EQ(1, SameKeyBindings(ModuleKeyBindings(), KeyBindingsAsRead()));
 }
 
 TEST(KeyAssignmentFile, NothingHappensWithoutARootFolder) {
   static Table table;
   FakeReset();
   EXPECT_EQ(0, LoadKeyAssignmentFile("", &table.t));
-  EXPECT_EQ(0, SaveKeyAssignmentFile("", &table.t));
+  static Table other;
+  AddKeyBinding(&other.t, Make("Setup", 120));
+  EXPECT_EQ(0, SaveKeyAssignmentFile("", &table.t, &other.t));
   EXPECT_EQ(0, LoadKeyAssignmentFile(nullptr, &table.t));
   // A root folder that does not exist: nothing is read or written.
   EXPECT_EQ(0, LoadKeyAssignmentFile("Z:\\no\\such\\folder", &table.t));
-  EXPECT_EQ(0, SaveKeyAssignmentFile((TempPath("missing_dir") + "/sub").c_str(), &table.t));
+  EXPECT_EQ(0, SaveKeyAssignmentFile((TempPath("missing_dir") + "/sub").c_str(), &table.t, &other.t));
 }
 
 }  // namespace

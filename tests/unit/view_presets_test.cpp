@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/module_state.h"
 #include "fake/fake_platform.h"
@@ -120,6 +122,10 @@ TEST(ViewPresetFile, ReaderRules) {
       // Values the module could never have stored stay out of the view.
       {"a cockpit zoom of 0", "View.2=0,1,2,3,0,0,0,0\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
       {"a negative cockpit zoom", "View.2=0,1,2,3,0,0,0,-5\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+      // The host's zoom field takes truncate(zoom x 64): 1/64 is the least that shows.
+      {"a cockpit zoom of 0.01", "View.2=0,1,2,3,0,0,0,0.01\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+      {"a cockpit zoom just below 1/64", "View.2=0,1,2,3,0,0,0,0.0156\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+      {"a cockpit zoom of 1/64", "View.2=0,1,2,3,0,0,0,0.015625\n", 2, 0, 1, 2, 3, 0, 0, 0, 0.015625, 1},
       {"a cockpit zoom above 512", "View.2=0,1,2,3,0,0,0,512.0001\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
       {"a cockpit zoom of 1e300", "View.2=0,1,2,3,0,0,0,1e300\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
       {"a cockpit zoom of 512 and an eye at 256", "View.2=0,256,-256,1,0,0,0,512\n", 2, 0, 256, -256, 1, 0, 0, 0,
@@ -185,6 +191,16 @@ TEST(ViewPresetFile, MissingOrUnwritableFilesChangeNothing) {
   EXPECT_EQ(WriteViewPresetFile(TempPath("sv_no_such_folder/x/views.vpf").c_str()), 0);
 }
 
+// The first temporary the save tries beside path: the name's last two
+// characters replaced.
+std::string FirstTemporary(const std::string& path) { return path.substr(0, path.size() - 2) + "~0"; }
+
+bool Missing(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f) std::fclose(f);
+  return f == nullptr;
+}
+
 TEST(ViewPresetFile, TheOldFileGivesWayOnlyToACompleteNewOne) {
   struct Case {
     const char* name;
@@ -196,34 +212,98 @@ TEST(ViewPresetFile, TheOldFileGivesWayOnlyToACompleteNewOne) {
   const Case cases[] = {
       {"the new file takes the old one's place", 0, 0, 1, 1},
       {"a failed swap keeps the old file whole", 0, 1, 0, 0},
-      // The longest path the dialog gives: no room for the temporary name.
-      {"a path too long for the temporary name is written in place", kPresetDirSize - 1, 1, 1, 1},
+      // Up to the longest path the dialog gives: the temporary still fits,
+      // so the file is never written in place.
+      {"256 characters, swapped", 256, 0, 1, 1},
+      {"256 characters, a failed swap", 256, 1, 0, 0},
+      {"257 characters, a failed swap", 257, 1, 0, 0},
+      {"258 characters, a failed swap", 258, 1, 0, 0},
+      {"259 characters, a failed swap", kPresetDirSize - 1, 1, 0, 0},
+      {"259 characters, swapped", kPresetDirSize - 1, 0, 1, 1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     ModuleSession session;
     std::string path = TempPath("sv_swap.vpf");
     if (c.pathLength > path.size()) path.insert(path.size() - 4, c.pathLength - path.size(), 'x');
-    ASSERT_TRUE(c.pathLength == 0 || path.size() == c.pathLength) << c.name;
+    ASSERT_TRUE(c.pathLength == 0 || path.size() == c.pathLength);
     const std::string old = "View.4=0,1,2,3,0,0,0,1\n";
     WriteText(path, old);
     FakeSetReplaceFileFails(c.replaceFails);
     *ViewPresetSlot(4) = {0, {5.0, 6.0, 7.0}, {0.0, 0.0, 0.0}, 1.0};
 
-    EXPECT_EQ(WriteViewPresetFile(path.c_str()), c.result) << c.name;
+    EXPECT_EQ(WriteViewPresetFile(path.c_str()), c.result);
     const std::string bytes = ReadBytes(path);
     if (c.replaced) {
-      EXPECT_EQ(bytes.substr(0, 6), "View.0") << c.name;
-      EXPECT_NE(bytes.find("View.4=0,5.0000,6.0000,7.0000,"), std::string::npos) << c.name;
+      EXPECT_EQ(bytes.substr(0, 6), "View.0");
+      EXPECT_NE(bytes.find("View.4=0,5.0000,6.0000,7.0000,"), std::string::npos);
     } else {
-      EXPECT_EQ(bytes, old) << c.name;
+      EXPECT_EQ(bytes, old);
     }
     // Nothing is left beside it.
-    EXPECT_EQ(ReadBytes(path + ".new"), "") << c.name;
-    std::FILE* leftover = std::fopen((path + ".new").c_str(), "rb");
-    EXPECT_EQ(leftover, nullptr) << c.name;
-    if (leftover) std::fclose(leftover);
+    EXPECT_TRUE(Missing(FirstTemporary(path)));
+    EXPECT_TRUE(Missing(path + ".new"));
     std::remove(path.c_str());
   }
+}
+
+TEST(ViewPresetFile, TheTemporaryIsNeverAFileThatExists) {
+  ModuleSession session;
+  *ViewPresetSlot(4) = {0, {5.0, 6.0, 7.0}, {0.0, 0.0, 0.0}, 1.0};
+  const std::string path = TempPath("sv_own.vpf");
+  const std::string old = "View.4=0,1,2,3,0,0,0,1\n";
+  // The user's own files beside it, among them the first temporary name.
+  const std::string theirs[] = {path + ".new", FirstTemporary(path)};
+  for (const std::string& p : theirs) WriteText(p, "mine");
+  WriteText(path, old);
+  EXPECT_EQ(WriteViewPresetFile(path.c_str()), 1);
+  EXPECT_NE(ReadBytes(path).find("View.4=0,5.0000,6.0000,7.0000,"), std::string::npos);
+  for (const std::string& p : theirs) EXPECT_EQ(ReadBytes(p), "mine") << p;
+  EXPECT_TRUE(Missing(path.substr(0, path.size() - 2) + "~1"));
+  for (const std::string& p : theirs) std::remove(p.c_str());
+  std::remove(path.c_str());
+}
+
+TEST(ViewPresetFile, WithNoTemporaryToMakeNothingIsWritten) {
+  ModuleSession session;
+  *ViewPresetSlot(4) = {0, {5.0, 6.0, 7.0}, {0.0, 0.0, 0.0}, 1.0};
+  const std::string old = "View.4=0,1,2,3,0,0,0,1\n";
+  struct Case {
+    const char* name;
+    std::string path;
+    std::vector<std::string> taken;
+  };
+  const std::string two = TempPath("sv_taken.vpf");
+  std::vector<std::string> all;
+  for (const char* d = "0123456789abcdefghijklmnopqrstuvwxyz"; *d; ++d)
+    all.push_back(two.substr(0, two.size() - 2) + "~" + *d);
+  // A one-character name has the one temporary "~"; here a folder of the
+  // test's own stands for it (the same folder on both file systems).
+  const std::string folder = TempPath("sv_one");
+#ifdef _WIN32
+  std::system(("mkdir \"" + folder + "\"").c_str());
+#else
+  std::system(("mkdir '" + folder + "'").c_str());
+#endif
+  const Case cases[] = {
+      {"every temporary name taken", two, all},
+      {"a one-character name whose temporary is taken", folder + "/a", {folder + "/~"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& p : c.taken) WriteText(p, "mine");
+    WriteText(c.path, old);
+    EXPECT_EQ(WriteViewPresetFile(c.path.c_str()), 0);
+    EXPECT_EQ(ReadBytes(c.path), old);
+    for (const std::string& p : c.taken) EXPECT_EQ(ReadBytes(p), "mine") << p;
+    for (const std::string& p : c.taken) std::remove(p.c_str());
+    std::remove(c.path.c_str());
+  }
+#ifdef _WIN32
+  std::system(("rmdir \"" + folder + "\"").c_str());
+#else
+  std::system(("rmdir '" + folder + "'").c_str());
+#endif
 }
 
 TEST(ViewPresets, SlotDigitAfterTheCommandName) {

@@ -69,7 +69,8 @@ TEST(JoystickDevices, OpensTheFirstFourOfFiveAsDirectInputAsksToBe) {
   }
   EXPECT_EQ(nullptr, m.devices[4].format);
   for (int i = 0; i < 5; ++i) m.Press(i, 0, 1);
-  // The first poll of each device fails until it is acquired, one per poll.
+  // The first poll of each device fails: each is acquired then, and read
+  // at the next poll.
   for (int i = 0; i < 5; ++i) m.devices[i].pollScript = {DIERR_NOTACQUIRED};
   for (int frame = 0; frame < 5; ++frame) PostJoystickButtons(reinterpret_cast<WindowHandle>(box.window));
   EXPECT_EQ((Posted{{kMsgJoyButtonDown, 310}, {kMsgJoyButtonDown, 510}, {kMsgJoyButtonDown, 710},
@@ -116,21 +117,35 @@ TEST(JoystickDevices, HeldButtonsAndQuickPresses) {
   EXPECT_EQ((Posted{{kMsgJoyButtonDown, 1037}}), box.Take());
 }
 
-TEST(JoystickDevices, AnUnpluggedControllerStopsTheLaterSlots) {
+// Unplugged, joystick 1 fails in every poll: it is skipped and joystick 2
+// is read; the button it held is released once, and pressed anew when it
+// is plugged in again with the button still held.
+TEST(JoystickDevices, AnUnpluggedControllerIsSkippedAndTheLaterSlotsRead) {
   MockControllers m(2);
   PostBox box;
   OpenJoysticks();
   WindowHandle w = reinterpret_cast<WindowHandle>(box.window);
+  m.Press(0, 4, 1);
   PostJoystickButtons(w);
+  EXPECT_EQ((Posted{{kMsgJoyButtonDown, 314}}), box.Take());
   m.devices[0].pollResult = DIERR_UNPLUGGED;
   m.devices[0].acquireResult = DIERR_UNPLUGGED;
   m.devices[0].stateResult = DIERR_UNPLUGGED;
   const int polledBefore = m.devices[1].polls;
+  PostJoystickButtons(w);
+  EXPECT_EQ((Posted{{kMsgJoyButtonUp, 314}}), box.Take());
   m.Press(1, 1, 1);
-  for (int frame = 0; frame < 10; ++frame) PostJoystickButtons(w);
-  EXPECT_TRUE(box.Take().empty());
-  EXPECT_EQ(polledBefore, m.devices[1].polls);
+  for (int frame = 0; frame < 9; ++frame) PostJoystickButtons(w);
+  EXPECT_EQ((Posted{{kMsgJoyButtonDown, 511}}), box.Take());
+  EXPECT_EQ(polledBefore + 10, m.devices[1].polls);
   EXPECT_EQ(10, m.devices[0].acquires);  // one attempt per poll: unplugged is not input lost
+
+  m.devices[0].pollScript = {DIERR_NOTACQUIRED};
+  m.devices[0].pollResult = DI_OK;
+  m.devices[0].acquireResult = DI_OK;
+  m.devices[0].stateResult = DI_OK;
+  for (int frame = 0; frame < 3; ++frame) PostJoystickButtons(w);
+  EXPECT_EQ((Posted{{kMsgJoyButtonDown, 314}}), box.Take());
 }
 
 TEST(JoystickDevices, InputLostRetriesAreBounded) {

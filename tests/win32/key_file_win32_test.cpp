@@ -22,6 +22,13 @@ std::string Folder() {
 
 
 
+// The table as start-up read it from no file at all.
+const KeyBindingTable* NothingRead() {
+  static KeyBindingTable table;
+  ClearKeyBindingTable(&table);
+  return &table;
+}
+
 KeyBindingTable* OneBinding() {
   static KeyBindingTable table;
   ClearKeyBindingTable(&table);
@@ -45,10 +52,12 @@ TEST(KeyFileWin32, ReplacesTheFileUnderTheRootFolder) {
   EXPECT_EQ(1, LoadKeyAssignmentFile(root.c_str(), &read));
   ASSERT_EQ(1, read.count);
   EXPECT_EQ(120, read.items[0].code);
-  EXPECT_EQ(1, SaveKeyAssignmentFile(root.c_str(), OneBinding()));
+  EXPECT_EQ(1, SaveKeyAssignmentFile(root.c_str(), OneBinding(), &read));
   EXPECT_EQ(kNew, ReadFileBytes(path));
+  EXPECT_EQ(kOld, ReadFileBytes(root + "\\Sightvantage2004.cfg.bak"));
   EXPECT_EQ("<missing>", ReadFileBytes(path + ".new"));
   DeleteFileA(path.c_str());
+  DeleteFileA((root + "\\Sightvantage2004.cfg.bak").c_str());
   RemoveDirectoryA(root.c_str());
 }
 
@@ -60,8 +69,9 @@ TEST(KeyFileWin32, ARootWithoutTheFileGetsOne) {
   ClearKeyBindingTable(&read);
   EXPECT_EQ(0, LoadKeyAssignmentFile(root.c_str(), &read));
   EXPECT_EQ(0, read.count);
-  EXPECT_EQ(1, SaveKeyAssignmentFile(root.c_str(), OneBinding()));
+  EXPECT_EQ(1, SaveKeyAssignmentFile(root.c_str(), OneBinding(), &read));
   EXPECT_EQ(kNew, ReadFileBytes(path));
+  EXPECT_EQ("<missing>", ReadFileBytes(root + "\\Sightvantage2004.cfg.bak"));
   DeleteFileA(path.c_str());
   RemoveDirectoryA(root.c_str());
 }
@@ -71,21 +81,48 @@ TEST(KeyFileWin32, AReadOnlyFileIsLeftAsItWas) {
   std::string path = root + "\\Sightvantage2004.cfg";
   ASSERT_TRUE(WriteFileBytes(path, kOld));
   ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
-  EXPECT_EQ(0, SaveKeyAssignmentFile(root.c_str(), OneBinding()));
+  EXPECT_EQ(0, SaveKeyAssignmentFile(root.c_str(), OneBinding(), NothingRead()));
   EXPECT_EQ(kOld, ReadFileBytes(path));
   EXPECT_EQ("<missing>", ReadFileBytes(path + ".new"));
+  // The backup of a read-only file is not read-only: once the file may be
+  // written again, the next save can replace the backup.
+  const std::string backup = root + "\\Sightvantage2004.cfg.bak";
+  DWORD attributes = GetFileAttributesA(backup.c_str());
+  ASSERT_NE(INVALID_FILE_ATTRIBUTES, attributes);
+  EXPECT_EQ(0u, attributes & FILE_ATTRIBUTE_READONLY);
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(1, SaveKeyAssignmentFile(root.c_str(), OneBinding(), NothingRead()));
+  EXPECT_EQ(kNew, ReadFileBytes(path));
+  EXPECT_EQ(kOld, ReadFileBytes(backup));
+  DeleteFileA(backup.c_str());
   DeleteFileA(path.c_str());
   RemoveDirectoryA(root.c_str());
 }
 
 TEST(KeyFileWin32, AMissingRootFolderWritesNothing) {
   std::string root = Folder() + "\\not_there";
-  EXPECT_EQ(0, SaveKeyAssignmentFile(root.c_str(), OneBinding()));
+  EXPECT_EQ(0, SaveKeyAssignmentFile(root.c_str(), OneBinding(), NothingRead()));
   EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(root.c_str()));
   static KeyBindingTable read;
   ClearKeyBindingTable(&read);
   EXPECT_EQ(0, LoadKeyAssignmentFile(root.c_str(), &read));
+}
+
+TEST(KeyFileWin32, ABackupThatCannotBeReplacedStopsTheWrite) {
+  std::string root = Folder();
+  std::string path = root + "\\Sightvantage2004.cfg";
+  const std::string backup = root + "\\Sightvantage2004.cfg.bak";
+  ASSERT_TRUE(WriteFileBytes(path, kOld));
+  ASSERT_TRUE(WriteFileBytes(backup, "mine"));
+  ASSERT_TRUE(SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(0, SaveKeyAssignmentFile(root.c_str(), OneBinding(), NothingRead()));
+  EXPECT_EQ(kOld, ReadFileBytes(path));
+  EXPECT_EQ("mine", ReadFileBytes(backup));
+  EXPECT_EQ("<missing>", ReadFileBytes(path + ".new"));
+  SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(backup.c_str());
+  DeleteFileA(path.c_str());
+  RemoveDirectoryA(root.c_str());
 }
 
 }  // namespace

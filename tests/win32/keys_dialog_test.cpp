@@ -115,16 +115,18 @@ struct KeysDialogTest : ::testing::Test {
     CreateDirectoryA(root.c_str(), nullptr);
     std::ofstream(root + "\\" + kKeyFileName) << kConfig;
     LoadKeyAssignmentFile(root.c_str(), ModuleKeyBindings());
+    KeepKeyBindingsAsRead();
   }
   void TearDown() override {
     DeleteFileA((root + "\\" + kKeyFileName).c_str());
+    DeleteFileA((root + "\\" + kKeyFileBackupName).c_str());
     RemoveDirectoryA(root.c_str());
   }
   DialogRun Run(const std::vector<DialogStep>& steps) {
     return RunDialogScript([&] { result = KeyAssignmentDialog(TestHostWindow()); }, steps);
   }
   std::string SavedFile() {
-    SaveKeyAssignmentFile(root.c_str(), ModuleKeyBindings());
+    SaveKeyAssignmentFile(root.c_str(), ModuleKeyBindings(), KeyBindingsAsRead());
     std::ifstream in(root + "\\" + kKeyFileName);
     std::stringstream s;
     s << in.rdbuf();
@@ -178,7 +180,7 @@ TEST_F(KeysDialogTest, ListsTheFileBindingsAndOnlyCloseEndsIt) {
     screen = {GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
     ReleaseDC(d, dc);
     faults = LayoutFaults(d);
-    SaveDialogPicture(d, "keys");
+    SaveDialogPicture(d, "keys-fixture");
     PostMessageA(d, WM_COMMAND, IDCANCEL, 0);  // Escape
     PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;
@@ -424,6 +426,33 @@ TEST_F(KeysDialogTest, AJoystickButtonIsCapturedOnItsRelease) {
   EXPECT_EQ(1, openWhileHeld);
   EXPECT_EQ(311, ModuleKeyBindings()->items[0].code);
   EXPECT_EQ(0, ModuleKeyBindings()->items[0].modifiers);
+}
+
+// Joystick 1 unplugged: the capture window's own poll skips it and still
+// reads joystick 2.
+TEST_F(KeysDialogTest, AButtonOfALaterJoystickIsCapturedWithAnEarlierOneUnplugged) {
+  UseMockJoystick(2);
+  UnplugMockJoystick(0);
+  DialogRun run = Run({
+      WaitFor("Sightvantage Key Assignements"),
+      SelectIndex(0),
+      Click(IDC_KEYS_MODIFY),
+      WaitForCapture(),
+      [](HWND) {
+        SetMockJoystickButtonOf(1, 1, 1);  // button 2 of joystick 2 pressed
+        return true;
+      },
+      [](HWND) { return JoystickButtonHeld(JoystickButtonCode(1, 1)) != 0; },
+      [](HWND) {
+        SetMockJoystickButtonOf(1, 1, 0);
+        return true;
+      },
+      WaitFor("Sightvantage Key Assignements"),
+      Click(IDC_KEYS_CLOSE),
+  });
+  StopMockJoystick();
+  EXPECT_EQ(0, run.closedByWatchdog);
+  EXPECT_EQ(511, ModuleKeyBindings()->items[0].code);
 }
 
 TEST_F(KeysDialogTest, TheFrameUpdateLeavesTheJoysticksToTheOpenCaptureDialog) {

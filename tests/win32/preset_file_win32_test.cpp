@@ -55,4 +55,33 @@ TEST(PresetFileWin32, AReadOnlyFileIsLeftAsItWas) {
   RemoveDirectoryA(root.c_str());
 }
 
+// The temporary is made anew beside the file, under a name no longer than
+// the file's: the user's own files of the names the save might use stay,
+// also beside a path of the longest length the dialog gives.
+TEST(PresetFileWin32, TheUsersOwnFilesBesideItStay) {
+  std::string root = Folder();
+  for (size_t length : {size_t{0}, size_t{MAX_PATH - 1}}) {
+    SCOPED_TRACE(length);
+    std::string path = root + "\\views.vpf";
+    if (length > path.size()) path.insert(path.size() - 4, length - path.size(), 'x');
+    ASSERT_TRUE(length == 0 || path.size() == length);
+    const std::string theirs[] = {path + ".new", path.substr(0, path.size() - 2) + "~0"};
+    for (const std::string& p : theirs) WriteFileBytes(p, "mine");
+    ASSERT_TRUE(WriteFileBytes(path, kOld));
+    OnePreset();
+    EXPECT_EQ(1, WriteViewPresetFile(path.c_str()));
+    EXPECT_NE(ReadFileBytes(path).find("\r\nView.4=0,5.0000,6.0000,7.0000,0.0000,0.0000,0.0000,1.0000\r\n"),
+              std::string::npos);
+    // Short paths only: the name with ".new" does not fit beside the long one.
+    if (length == 0) {
+      EXPECT_EQ("mine", ReadFileBytes(theirs[0]));
+    }
+    EXPECT_EQ("mine", ReadFileBytes(theirs[1]));
+    EXPECT_EQ("<missing>", ReadFileBytes(path.substr(0, path.size() - 2) + "~1"));
+    for (const std::string& p : theirs) DeleteFileA(p.c_str());
+    DeleteFileA(path.c_str());
+  }
+  RemoveDirectoryA(root.c_str());
+}
+
 }  // namespace

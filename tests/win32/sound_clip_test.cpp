@@ -53,6 +53,45 @@ SoundClip* ClipOver(MockBuffer** buffers, DWORD count, const std::string& sample
   return clip;
 }
 
+// While alive, this executable's calls of kernel32's Sleep (the sound
+// layer's among them: it is linked in statically) only count.
+struct SleepCounter {
+  static int calls;
+  void** entry = nullptr;
+  void* original = nullptr;
+
+  static void WINAPI Count(DWORD) { ++calls; }
+  SleepCounter() {
+    calls = 0;
+    void* sleep = reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "Sleep"));
+    BYTE* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+    const IMAGE_NT_HEADERS* nt =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (const IMAGE_IMPORT_DESCRIPTOR* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         sleep != nullptr && entry == nullptr && d->Name != 0; ++d)
+      for (void** e = reinterpret_cast<void**>(base + d->FirstThunk); *e != nullptr; ++e)
+        if (*e == sleep) {
+          entry = e;
+          break;
+        }
+    if (entry == nullptr) return;
+    original = *entry;
+    Write(reinterpret_cast<void*>(&Count));
+  }
+  ~SleepCounter() {
+    if (entry != nullptr) Write(original);
+  }
+  bool Installed() const { return entry != nullptr; }
+  void Write(void* to) {
+    DWORD protection = 0;
+    VirtualProtect(entry, sizeof *entry, PAGE_READWRITE, &protection);
+    *entry = to;
+    VirtualProtect(entry, sizeof *entry, protection, &protection);
+  }
+};
+int SleepCounter::calls = 0;
+
 }  // namespace
 
 TEST(SoundDevice, InitializeReportsCreationAndCooperationFailuresButNotTheFormat) {
@@ -201,7 +240,11 @@ TEST(SoundClip, FillWritesTheFileThenSilenceOfItsSampleWidth) {
   delete clip;
 }
 
-TEST(SoundClip, LostBufferIsRestoredWithinABoundedNumberOfAttempts) {
+// A lost buffer gets one Restore and no wait. The waits are counted through
+// this executable's import of kernel32's Sleep, never timed.
+TEST(SoundClip, ALostBufferGetsOneRestoreWithoutAWait) {
+  SleepCounter sleeps;
+  ASSERT_TRUE(sleeps.Installed());
   MockBuffer b(10);
   MockBuffer* list[] = {&b};
   SoundClip* clip = ClipOver(list, 1);
@@ -211,34 +254,49 @@ TEST(SoundClip, LostBufferIsRestoredWithinABoundedNumberOfAttempts) {
   EXPECT_FALSE(restored);
   EXPECT_EQ(b.restores, 0);
 
-  b.status = DSBSTATUS_BUFFERLOST;
-  b.restoreResults = {DSERR_BUFFERLOST, DS_OK};
+  // Refused (the device still away, or another failure): one try, its result.
+  const HRESULT refusals[] = {DSERR_BUFFERLOST, DSERR_PRIOLEVELNEEDED};
+  for (HRESULT refusal : refusals) {
+    b.status = DSBSTATUS_BUFFERLOST;
+    b.restores = 0;
+    b.restoreResults.assign(10, refusal);
+    restored = TRUE;
+    EXPECT_EQ(clip->RestoreBuffer(&b, &restored), refusal);
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(b.restores, 1);
+  }
+  // Restorable: one try, and it is back.
+  b.restores = 0;
+  b.restoreResults.clear();
   EXPECT_EQ(clip->RestoreBuffer(&b, &restored), S_OK);
   EXPECT_TRUE(restored);
-  EXPECT_EQ(b.restores, 2);
+  EXPECT_EQ(b.restores, 1);
+  EXPECT_EQ(sleeps.calls, 0);
 
-  // Never restorable: the last failure after the last attempt, without a
-  // wait after it.
-  b.status = DSBSTATUS_BUFFERLOST;
-  b.restores = 0;
-  b.restoreTimes.clear();
-  b.restoreResults.assign(10, DSERR_BUFFERLOST);
-  DWORD start = timeGetTime();
-  EXPECT_EQ(clip->RestoreBuffer(&b, &restored), DSERR_BUFFERLOST);
-  DWORD spent = timeGetTime() - start;
-  EXPECT_FALSE(restored);
-  EXPECT_EQ(b.restores, kRestoreAttempts);
-  EXPECT_LT(spent, 200u);  // generous: only the 20 ms of waits are meant
-  for (size_t i = 1; i < b.restoreTimes.size(); ++i) EXPECT_GE(b.restoreTimes[i] - b.restoreTimes[i - 1], 9u);
-
-  // Another failure is retried at once; a failed status is returned.
-  b.restores = 0;
-  b.restoreResults = {DSERR_PRIOLEVELNEEDED, DS_OK};
-  EXPECT_EQ(clip->RestoreBuffer(&b, nullptr), S_OK);
-  EXPECT_EQ(b.restores, 2);
+  // A failed status is returned.
   b.statusResult = DSERR_INVALIDCALL;
   EXPECT_EQ(clip->RestoreBuffer(&b, &restored), DSERR_INVALIDCALL);
   EXPECT_EQ(clip->RestoreBuffer(nullptr, &restored), CO_E_NOTINITIALIZED);
+  clip->buffers[0] = nullptr;
+  delete clip;
+}
+
+// With the device away a one-shot starts in every frame (a screech above
+// 1.8 g): each start is one refused Restore, no wait and no play.
+TEST(SoundClip, AOneShotStartedEveryFrameOnALostBufferTriesOnceEachTime) {
+  SleepCounter sleeps;
+  ASSERT_TRUE(sleeps.Installed());
+  MockBuffer b(10);
+  MockBuffer* list[] = {&b};
+  SoundClip* clip = ClipOver(list, 1);
+  b.locks = 0;  // the fill at creation
+  b.status = DSBSTATUS_BUFFERLOST;
+  b.restoreResults.assign(1000, DSERR_BUFFERLOST);
+  for (int frame = 0; frame < 60; ++frame) EXPECT_EQ(clip->Play(0, 0), DSERR_BUFFERLOST);
+  EXPECT_EQ(b.restores, 60);
+  EXPECT_EQ(b.plays, 0);
+  EXPECT_EQ(b.locks, 0);
+  EXPECT_EQ(sleeps.calls, 0);
   clip->buffers[0] = nullptr;
   delete clip;
 }
