@@ -5,6 +5,9 @@
 
 namespace {
 
+// The form's callbacks, kept with the dialog for its procedure.
+const char kFormProperty[] = "FORM";
+
 struct FormCallbacks {
   void (*show)(HWND);
   void (*read)(HWND);
@@ -12,12 +15,12 @@ struct FormCallbacks {
 
 INT_PTR CALLBACK FormDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    SetPropA(dialog, kFormProperty, reinterpret_cast<HANDLE>(lParam));
     NotifyHostOfDialog();
     reinterpret_cast<const FormCallbacks*>(lParam)->show(dialog);
     return TRUE;  // the dialog manager sets the focus
   }
-  const FormCallbacks* form = reinterpret_cast<const FormCallbacks*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  const FormCallbacks* form = reinterpret_cast<const FormCallbacks*>(GetPropA(dialog, kFormProperty));
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK && form) {
     form->read(dialog);
     EndDialog(dialog, 1);
@@ -28,6 +31,7 @@ INT_PTR CALLBACK FormDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     EndDialog(dialog, 0);
     return TRUE;
   }
+  if (message == WM_DESTROY) RemovePropA(dialog, kFormProperty);
   return FALSE;
 }
 
