@@ -110,7 +110,7 @@ TEST(Settings, AKeyThatCanOnlyBeReadStillGivesItsValues) {
   EXPECT_EQ(reg["ApproachActive"], "1");
   const std::string log = ReadFileBytes(run.root + "\\Sightvantage2004.log");
   EXPECT_NE(log.find("\\Sightvantage with 2 values\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("registry written: 0 of 28 values\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("registry written: 0 of 44 values\r\n"), std::string::npos) << log;
 }
 
 TEST(Settings, UnpersistedFlagsStartAgainAtEveryLoad) {
