@@ -28,6 +28,7 @@ DATED = '## Dated comparisons'
 # What each native benchmark measures, by its name before the first '/'.
 NATIVE_NAMES = {
     'BM_FrameUpdateInCockpit': 'one frame in the virtual cockpit, internal view functions on',
+    'BM_MotionEffectsFrame': 'the motion effects, every one on, one frame',
     'BM_HeaviestFrame': 'heaviest frame: cockpit, every head effect, traffic view over 512 aircraft standing still',
     'BM_ComposeHostRotation': "the view's rotation composed from the host's angles",
     'BM_TrafficStep': 'traffic step, aircraft standing still (argument: aircraft)',

@@ -1,5 +1,7 @@
-// The user's settings: 28 values kept in the registry, five that are not.
-// SetDefaultSettings (settings.cpp) holds the defaults named below.
+// The user's settings: 28 values kept in the registry, then the motion
+// effects' 16 after them (extending the 28, never changing them), and five
+// that are not kept. SetDefaultSettings (settings.cpp) holds the defaults
+// named below.
 #pragma once
 
 // Each field: meaning; unit; default; range. Ints read from the registry
@@ -56,6 +58,26 @@ struct Settings {
   int GroundTurbSoundOn;     // the ground rumble on the take-off roll; flag; 0
   int ViewTurbSoundOn;       // the HEAD LATENCY sounds: screeches at high or negative g, knocks in rough air; flag; 0
 
+  // ---- Motion effects: kept after the 28, in this order ----
+  // Gains scale one effect (0: none, 1: as tuned); each effect counts only
+  // while MotionEffectsOn, its own switch and the internal view are on.
+  int MotionEffectsOn;          // the motion effects' master switch (ToggleMotionEffects); flag; 0
+  double MotionIntensity;       // scales every effect at once; none; 1.0; dialog 0 to 2 (0 to 200 %)
+  int MotionGLoadOn;            // the head pushed by the g-load; flag; 1
+  double MotionGLoadGain;       // its gain; none; 1.0; dialog 0 to 2
+  double MotionWashoutTime;     // time in which a sustained load's push mostly fades; s; 2.0
+  double MotionSustainedShare;  // share of a sustained load's push that stays felt; none; 0.2
+  int MotionTurnLookOn;         // look into turns; flag; 1
+  double MotionTurnLookGain;    // its gain; none; 1.0; dialog 0 to 2
+  int MotionTaxiLookOn;         // look ahead into taxi turns; flag; 1
+  double MotionTaxiLookGain;    // its gain; none; 1.0; dialog 0 to 2
+  int MotionLevelHeadOn;        // keep the head level in a bank; flag; 0
+  double MotionLevelHeadGain;   // its gain; none; 1.0; dialog 0 to 2
+  int MotionTouchdownOn;        // the touchdown's nod and drop; flag; 1
+  double MotionTouchdownGain;   // its gain; none; 1.0; dialog 0 to 2
+  int MotionYieldOn;            // the effects give way while the pilot looks around; flag; 1
+  int TouchdownSoundOn;         // the touchdown's thump (with SoundOn); flag; 1
+
   // ---- Not persisted: back at their defaults at every load ----
   int FlyByAngle;            // angle off the flight path at which the fly-by camera stands ("Camera longitudinal
                              // angle"); degrees; 15; the dialog keeps its absolute value
@@ -68,7 +90,8 @@ struct Settings {
 
 // Where the settings live under HKEY_LOCAL_MACHINE.
 extern const char kSettingsKeyPath[];
-enum { kPersistedSettingCount = 28 };
+// The 28 values first, then the added ones: kStoredSettingCount in all.
+enum { kPersistedSettingCount = 28, kAddedSettingCount = 16, kStoredSettingCount = 44 };
 
 // A flag's toggle: v becomes 1 - v. Computed unsigned, because a flag read
 // from the registry can hold any int (1 - INT_MIN would overflow).
@@ -77,7 +100,7 @@ inline void ToggleFlag(int* v) { *v = static_cast<int>(1u - static_cast<unsigned
 void SetDefaultSettings(Settings* s);
 // Clears, sets defaults, then overrides each value the registry holds.
 void LoadSettings(Settings* s, const char* keyPath);
-// Writes all 28 persisted values; returns how many were stored.
+// Writes all kStoredSettingCount values; returns how many were stored.
 int SaveSettings(const Settings* s, const char* keyPath);
 
 // Persisted value names in reading and in writing order (for tests and tools).

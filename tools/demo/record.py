@@ -94,6 +94,9 @@ class Frame:
     def overspeed(self):
         return self.aircraft['overspeed'] != 0 if self.aircraft else self.vars.get(68, 0) != 0
 
+    def load_g(self):
+        return self.aircraft['load_g'] if self.aircraft else self.vars.get(351, 624.0) / 624.0
+
     def buffet(self):
         """The buffet source as a fraction (0 to 1)."""
         return self.aircraft['buffet'] if self.aircraft else self.vars.get(349, 0) / 32768.0
@@ -315,7 +318,8 @@ def line_view(r, line):
     if r.last and 'type' in fl:
         r.last.view = {'name': fl.get('name', ''), 'type': int(num(fl['type'])),
                        'heading': fold(num(fl.get('heading'))), 'pitch': num(fl.get('pitch')),
-                       'bank': num(fl.get('bank')), 'zoom': num(fl.get('zoom'), 1.0)}
+                       'bank': num(fl.get('bank')), 'zoom': num(fl.get('zoom'), 1.0),
+                       'eye': tuple(num(x) for x in (fl.get('eye', '0,0,0').split(',') + ['0'] * 3)[:3])}
 
 
 def line_walker_view(r, line):
@@ -417,12 +421,13 @@ def read(path):
 
 # What an `aircraft` line gives (option record-aircraft on).
 AIRCRAFT_FIELDS = ('lat', 'lon', 'alt_m', 'ground_m', 'heading', 'pitch', 'bank', 'speed_kt', 'on-ground',
-                   'overspeed', 'buffet')
+                   'overspeed', 'buffet', 'load_g')
 
 
 # The effect sounds in the order the module creates their buffers.
 SOUND_FILES = ('Wind 4-9', 'Wind 10-X', 'Stress', 'Walk', 'Run', 'Crouch', 'Ground Noise', 'Overspeed Noise',
-               'Screech1', 'Screech2', 'Turbulence1', 'Turbulence2')
+               'Screech1', 'Screech2', 'Turbulence1', 'Turbulence2',
+               'Touchdown')  # the last made only with the motion effects on
 
 
 def fold(deg):
