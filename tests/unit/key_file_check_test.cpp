@@ -95,3 +95,14 @@ TEST(KeyFileCheck, AFileWithoutTroubleAndAMissingFile) {
   KeyFileProblem p[1];
   EXPECT_EQ(CheckKeyFile((::testing::TempDir() + "sv_keycheck_none.cfg").c_str(), kKeyFileSection, p, 1), -1);
 }
+
+// A word over the reader's length is passed over whole, also when it begins
+// like a binding of a known command: it is named, cut.
+TEST(KeyFileCheck, AnOverlongWordThatBeginsLikeABindingIsNamed) {
+  const std::string word = "ToggleFlyBy=F," + std::string(kKeyFileWordSize, 'X');
+  Found f = Check("[Keyboard]\r\nSetup=F9\r\n" + word + "\r\nTogglePilot=P\r\n");
+  ASSERT_EQ(f.total, 1);
+  EXPECT_EQ(f.problems[0].line, 3);
+  EXPECT_EQ(f.problems[0].kind, kKeyFileNotAnEntry);
+  EXPECT_EQ(std::string(f.problems[0].text), word.substr(0, kKeyFileProblemTextSize - 1));
+}
