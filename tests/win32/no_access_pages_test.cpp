@@ -8,12 +8,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 
+#include "core/module_state.h"
 #include "engine/host_access.h"
 #include "engine/surface_search.h"
 #include "engine/view_engine.h"
 #include "host/host_layout.h"
 #include "host/readable_extents.h"
+#include "win32/module_log.h"
 
 namespace {
 
@@ -122,4 +127,29 @@ TEST(NoAccessPages, ARegionFoundNeverAnswersPastItsEnd) {
   EXPECT_EQ(0, FindReadableExtent(&e, end - 4, end + 4, &lo, &hi));
   EXPECT_EQ(1, FindReadableExtent(&e, end - 8, end, &lo, &hi));
   EXPECT_EQ(end, hi);
+}
+
+// The shut-down log reads the view layout word, whose address is the
+// host's, only after its probe.
+TEST(NoAccessPages, TheShutDownLogProbesTheViewLayoutWord) {
+  PageBeforeNoAccess pages;
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  const std::string root = std::string(temp) + "sv-noaccess-log-" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(root.c_str(), nullptr);
+  const std::string log = root + "\\Sightvantage2004.log";
+  std::fclose(std::fopen(log.c_str(), "wb"));
+  ResetModuleState();
+  std::snprintf(Module().hostRootDir, sizeof Module().hostRootDir, "%s", root.c_str());
+  Module().engine.host.viewManager = AddressOf(pages.base);
+  Module().engine.host.viewLayoutModeAddress = AddressOf(pages.base) + 0x1000u;
+  LogModuleStart(1, 0);
+  LogModuleStop(0, 0);
+  std::ifstream in(log, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  in.close();
+  EXPECT_NE(text.str().find("view manager: found, layout mode unreadable\r\n"), std::string::npos) << text.str();
+  DeleteFileA(log.c_str());
+  RemoveDirectoryA(root.c_str());
 }
