@@ -561,42 +561,38 @@ TEST_F(KeysDialogTest, AnInputHeldAtTheOpeningIsCapturedOnlyAfterANewPress) {
   }
 }
 
+// The first mock joystick's button put down or up, and a wait until the
+// capture dialog's timer has seen it.
+DialogStep JoystickButton(int button, int down) {
+  return [=](HWND) {
+    SetMockJoystickButton(button, down);
+    return true;
+  };
+}
+DialogStep UntilPolled(int button, int down) {
+  return [=](HWND) { return (JoystickButtonHeld(JoystickButtonCode(0, button)) != 0) == (down != 0); };
+}
+
 // A joystick button held when the capture opens: its release is no capture,
 // its next press and release are.
 TEST_F(KeysDialogTest, AJoystickButtonHeldAtTheOpeningIsCapturedAfterANewPress) {
   UseMockJoystick();
   SetMockJoystickButton(4, 1);
-  const InputCode button = JoystickButtonCode(0, 4);
   int stillOpen = 0;
   DialogRun run = Run({
-      WaitFor("Sightvantage Key Assignements"),
-      SelectIndex(0),
-      Click(IDC_KEYS_MODIFY),
-      WaitForCapture(),
-      [](HWND) {
-        SetMockJoystickButton(4, 0);
-        return true;
-      },
-      // Once the dialog's timer has seen the release, and posted it.
-      [=](HWND) { return JoystickButtonHeld(button) == 0; },
-      Pause(300),
+      WaitFor("Sightvantage Key Assignements"), SelectIndex(0), Click(IDC_KEYS_MODIFY), WaitForCapture(),
+      JoystickButton(4, 0), UntilPolled(4, 0), Pause(300),
       [&](HWND d) {
         stillOpen = GetDlgItem(d, IDC_CAPTURE_TEXT) != nullptr;
-        SetMockJoystickButton(4, 1);
         return true;
       },
-      [=](HWND) { return JoystickButtonHeld(button) != 0; },
-      [](HWND) {
-        SetMockJoystickButton(4, 0);
-        return true;
-      },
-      WaitFor("Sightvantage Key Assignements"),
-      Click(IDC_KEYS_CLOSE),
+      JoystickButton(4, 1), UntilPolled(4, 1), JoystickButton(4, 0),
+      WaitFor("Sightvantage Key Assignements"), Click(IDC_KEYS_CLOSE),
   });
   StopMockJoystick();
   EXPECT_EQ(0, run.closedByWatchdog);
   EXPECT_EQ(1, stillOpen);
-  EXPECT_EQ(button, ModuleKeyBindings()->items[0].code);
+  EXPECT_EQ(JoystickButtonCode(0, 4), ModuleKeyBindings()->items[0].code);
 }
 
 TEST_F(KeysDialogTest, TheMenuItemOpensIt) {
