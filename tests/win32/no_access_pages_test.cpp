@@ -141,6 +141,7 @@ TEST(NoAccessPages, TheShutDownLogProbesTheViewLayoutWord) {
   std::fclose(std::fopen(log.c_str(), "wb"));
   ResetModuleState();
   std::snprintf(Module().hostRootDir, sizeof Module().hostRootDir, "%s", root.c_str());
+  Module().engine.lastTime = 1.0;  // stepped: the view manager was looked for
   Module().engine.host.viewManager = AddressOf(pages.base);
   Module().engine.host.viewLayoutModeAddress = AddressOf(pages.base) + 0x1000u;
   LogModuleStart(1, 0);
@@ -151,5 +152,6 @@ TEST(NoAccessPages, TheShutDownLogProbesTheViewLayoutWord) {
   in.close();
   EXPECT_NE(text.str().find("view manager: found, layout mode unreadable\r\n"), std::string::npos) << text.str();
   DeleteFileA(log.c_str());
+  DeleteFileA((log + ".old").c_str());
   RemoveDirectoryA(root.c_str());
 }
