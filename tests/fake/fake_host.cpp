@@ -237,6 +237,13 @@ int HostReadableExtent(HostAddress address, uint64_t* lo, uint64_t* hi) {
   return 1;
 }
 namespace {
+// A read, or a pointer asked for, that touches a no-access page.
+void CountGuardReads(HostAddress address, uint32_t size) {
+  FakeState& s = State();
+  const uint64_t end = static_cast<uint64_t>(address) + (size ? size : 1);
+  for (const auto& g : s.guards)
+    if (address < g.second && end > g.first) ++s.guardReads;
+}
 // The bytes of one read, or null (counted) when they are not all mapped and readable.
 inline const uint8_t* ReadBytes(HostAddress address, uint32_t size) {
   FakeState& s = State();
@@ -244,9 +251,7 @@ inline const uint8_t* ReadBytes(HostAddress address, uint32_t size) {
   Region* r = RegionAt(address, size);
   if (!r || !r->readable) {
     ++s.failedReads;
-    const uint64_t end = static_cast<uint64_t>(address) + (size ? size : 1);
-    for (const auto& g : s.guards)
-      if (address < g.second && end > g.first) ++s.guardReads;
+    CountGuardReads(address, size);
     return nullptr;
   }
   return r->bytes.data() + (address - r->base);
@@ -269,6 +274,7 @@ const uint8_t* HostBytes(HostAddress address, uint32_t size) {
   Region* r = RegionAt(address, size);
   if (!r || !r->readable) {
     ++s.failedReads;
+    CountGuardReads(address, size);
     return nullptr;
   }
   return r->bytes.data() + (address - r->base);

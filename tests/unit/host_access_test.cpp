@@ -627,8 +627,9 @@ HostAddress BuildAircraftBeforeGuards(uint32_t objectBytes, uint32_t resultBytes
 
 // Records that end right after the bytes probed of them, or inside them:
 // the list read and the identity's read never touch the page after them.
-// After 95 probes of unreadable objects the list asks for the region of the
-// next thing it probes, the result's data pointer.
+// After 96 probes the list asks for the region of the next thing it probes:
+// 93 to 95 unreadable objects before make that the result's data pointer
+// whichever of the aircraft's records before it are probed.
 TEST_F(ReadTrafficList, RecordsEndingAtANoAccessPageAreNeverReadPastTheirProbes) {
   struct Case {
     const char* what;
@@ -643,7 +644,9 @@ TEST_F(ReadTrafficList, RecordsEndingAtANoAccessPageAreNeverReadPastTheirProbes)
       {"half the identifier in it", 6, 0x2C, 0, 0},
       {"the data pointer in it", 8, 0x28, 0, 0},
       {"half the data pointer in it", 8, 0x2A, 0, 0},
-      {"half the data pointer in it, its region asked for", 8, 0x2A, 95, 0},
+      {"half the data pointer in it, its region asked for after 95", 8, 0x2A, 95, 0},
+      {"half the data pointer in it, its region asked for after 94", 8, 0x2A, 94, 0},
+      {"half the data pointer in it, its region asked for after 93", 8, 0x2A, 93, 0},
       {"the data pointer in it, its region asked for", 8, 0x28, 95, 0},
   };
   for (const Case& c : cases) {
@@ -663,6 +666,33 @@ TEST_F(ReadTrafficList, RecordsEndingAtANoAccessPageAreNeverReadPastTheirProbes)
     }
     EXPECT_EQ(0, FakeHostGuardReads());
   }
+}
+
+// Two aircraft objects side by side at the end of a region, the second with
+// its function table's pointer only, its identifier in the no-access page.
+// The region is learnt from the first one's probe (after 96 others): the
+// second lies in it but is not whole there.
+TEST_F(ReadTrafficList, AnObjectNotWholeInALearntRegionIsNeverReadPastIt) {
+  FakeReset();
+  ResetTrafficList();
+  TrafficHost host;
+  BuildTrafficHost(&host);
+  const HostAddress whole = BuildAircraftBeforeGuards(8, 0x2C);
+  const HostAddress table = FakeHostGet<uint32_t>(whole);
+  const HostAddress pair = FakeHostAllocBeforeGuard(12);
+  FakeHostPut<uint32_t>(pair, table);
+  FakeHostPut<int32_t>(pair + 4, 5);
+  FakeHostPut<uint32_t>(pair + 8, table);
+  for (int i = 0; i < 96; ++i) host.objects.push_back(0x100);
+  host.objects.push_back(pair);
+  host.objects.push_back(pair + 8);
+  static TrafficItem items[100];
+  ::ReadTrafficList(items, 100);
+  ASSERT_EQ(1, ::ReadTrafficList(items, 100));
+  EXPECT_EQ(pair, items[0].object);
+  ReadTrafficIdentity(&items[0]);
+  EXPECT_EQ(5, Field(items[0].id));
+  EXPECT_EQ(0, FakeHostGuardReads());
 }
 
 // Scenery object data with a block directory of the given entries.
