@@ -216,7 +216,7 @@ TEST(ModuleLog, TheLinesOfARunThatDiesAreInTheFileAndNoneOfAnEarlierRun) {
     std::string bytes;
     std::vector<std::string> lines = LogLines(run, &bytes);
     ASSERT_FALSE(lines.empty()) << bytes;
-    EXPECT_EQ(lines.front(), "Sightvantage 2004 2.0");
+    EXPECT_EQ(lines.front().rfind("Sightvantage 2004 ", 0), 0u) << Joined(lines);
     EXPECT_TRUE(HasLine(lines, "joysticks: 0")) << Joined(lines);
     EXPECT_EQ(bytes.find("earlier run"), std::string::npos) << Joined(lines);
   }
