@@ -72,8 +72,9 @@ struct TraceContext {
   ReadableRange readable;     // last range probed readable
   CodeView view;              // the readable part of the window, or the chunk
   uint8_t chunk[64];          // a copy where the seam gives no pointer
-  int32_t work;               // what this object may still do
-  int32_t searchWork;         // what the search may still do
+  int32_t work;               // what this object may still do, within what the search may
+  int32_t workGiven;          // what the object was given, less what a refused spending left
+  int32_t searchWork;         // what the search may still do, less the object's spending
   int vertical;               // the probe is the walker's vertical ray
   double probeCosLatitude;    // cos of the probe's latitude
   Vec3 probeSphere;           // the probe's position on the sphere, for the conversions
@@ -176,13 +177,15 @@ inline const uint8_t* CodeAt(TraceContext& c, uint64_t address, uint32_t size) {
   return c.view.bytes + (address - c.view.lo);
 }
 
-int Spend(TraceContext& c, int32_t units) {
-  if (c.work < units || c.searchWork < units) {
+// One counter for both budgets: the object's is given as no more than the
+// search's, which pays for it when the object ends (EndObject).
+inline int Spend(TraceContext& c, int32_t units) {
+  if (c.work < units) {
+    c.workGiven -= c.work;
     c.work = 0;
     return 0;
   }
   c.work -= units;
-  c.searchWork -= units;
   return 1;
 }
 
@@ -318,8 +321,11 @@ void TestTriangles(TraceContext& c, uint64_t first, int32_t n, const Vec3& offse
   }
 }
 
-void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
-  if (depth > kMaxNesting) return;
+void TraceNested(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth);
+
+// One sequence: inlined into the object loop, called for nested ones.
+inline void TraceSequence(TraceContext& c, uint64_t pc, const Vec3& inherited,
+                                                         int depth) {
   SequenceOffsets o;
   BeginOffsets(o, inherited);
   for (;;) {
@@ -335,7 +341,7 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
         const int64_t target = at + I32At(r, 2);
         if (target < 0) return;
         const Vec3 offset = CurrentOffset(o, c);
-        Trace(c, static_cast<uint64_t>(target), offset, depth + 1);
+        TraceNested(c, static_cast<uint64_t>(target), offset, depth + 1);
         if (c.work == 0) return;
         pc += kSurfaceCallLength;
         break;
@@ -395,6 +401,11 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
   }
 }
 
+__attribute__((noinline)) void TraceNested(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
+  if (depth > kMaxNesting) return;
+  TraceSequence(c, pc, inherited, depth);
+}
+
 // The search's part of a context: the probe and the budget of the search.
 void BeginSearch(TraceContext& c, SurfaceProbe* probe) {
   c.probe = probe;
@@ -413,8 +424,11 @@ void BeginObject(TraceContext& c, uint64_t lo) {
   c.hi = lo + kCodeWindow;
   if (c.hi > 0x100000000ull) c.hi = 0x100000000ull;
   c.view.lo = c.view.hi = 0;
-  c.work = kWorkPerObject;
+  c.work = c.workGiven = kWorkPerObject < c.searchWork ? kWorkPerObject : c.searchWork;
 }
+
+// What the object spent, paid from the search's budget.
+void EndObject(TraceContext& c) { c.searchWork -= c.workGiven - c.work; }
 
 // Scenery data lies far apart in memory, and each object's reads depend on
 // the one before (its pointer, its directory, its code): one cache miss
@@ -460,6 +474,13 @@ void LookFar(Lookahead& a, HostAddress array, int32_t i) {
   }
   a.dataOf[i % kLookahead] = data;
   if (data == 0) return;
+  // Where a region known holds it, asked for in place, without a call.
+  const uint8_t* head = KnownReadableBytes(&g_extents, data + kBlockDirectory, kBlockDirectoryHead);
+  if (head != nullptr) {
+    __builtin_prefetch(head);
+    __builtin_prefetch(head + kBlockDirectoryHead - 1);
+    return;
+  }
   AskFor(a, data + kBlockDirectory, kBlockDirectoryHead);
 }
 
@@ -480,7 +501,11 @@ void LookNear(Lookahead& a, int32_t i) {
   if (std::memcmp(head, "PNTR", 4) != 0 || std::memcmp(head + 8, "BLCK", 4) != 0) return;
   const HostAddress code = data + kBlockDirectory + 8 + offset;
   a.codeOf[i % kLookahead] = code;
-  AskFor(a, code, 64);
+  const uint8_t* at = InPlace(a.data, code, 64);
+  if (at != nullptr)
+    __builtin_prefetch(at);
+  else
+    AskFor(a, code, 64);
 }
 
 // Object i, nearer still: the record past its first block asked for.
@@ -498,8 +523,13 @@ void LookNearer(Lookahead& a, int32_t i) {
   std::memcpy(&first, head, 2);
   std::memcpy(&second, head + kSurfaceReferenceLength, 2);
   if (first != kSurfaceOpReference || second != kSurfaceOpSphere) return;
-  a.lines[a.asked++] =
+  const HostAddress next =
       code + kSurfaceReferenceLength + static_cast<uint32_t>(I32At(head + kSurfaceReferenceLength, kSphereSkipOffset));
+  const uint8_t* at = InPlace(a.data, next, 1);
+  if (at != nullptr)
+    __builtin_prefetch(at);
+  else
+    a.lines[a.asked++] = next;
 }
 
 // The "BLCK" block of a directory whose first size bytes are at bytes:
@@ -583,7 +613,7 @@ void TraceSurfaceCode(const ViewEngine* engine, HostAddress pc, const Vec3& inhe
   TraceContext c = {};
   BeginSearch(c, probe);
   BeginObject(c, pc);
-  Trace(c, pc, inherited, 0);
+  TraceNested(c, pc, inherited, 0);
 }
 
 int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
@@ -638,7 +668,8 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     if (block == 0) continue;
     // The window of reads starts at the object's data.
     BeginObject(c, data);
-    Trace(c, block, origin, 0);
+    TraceNested(c, block, origin, 0);
+    EndObject(c);
   }
   return 1;
 }
