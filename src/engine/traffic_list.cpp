@@ -27,9 +27,10 @@ TrafficInterface g_traffic;
 // The readable regions found while the list is read. The container hands
 // out what it holds and frees nothing while it is asked, so they stay valid
 // for the read; a few regions hold all its aircraft, so a few questions
-// spare the probes, which touch memory nothing reads. Asked for after as
-// many probes as would cost about one question: a short list only probes.
-const int kProbesPerExtentQuery = 96;
+// spare the probes, which touch memory nothing reads. Under Wine a question
+// costs about as much as 20 probes: asked for after 16, so that a short
+// list only probes and a long one stops probing early.
+const int kProbesPerExtentQuery = 16;
 
 // HostIsReadable's answer, from the regions known when they cover the range.
 int ListReadable(ReadableExtents& e, HostAddress address, uint32_t size) {
@@ -113,8 +114,15 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
     }
     if (skip != 0) continue;
 
+    // Field by field, in stores the compiler writes out: a memset of the
+    // whole item was a call of the C library's per aircraft. The identifier
+    // and the name stay empty until asked for (ReadTrafficIdentity).
     TrafficItem* item = &items[filled];
-    std::memset(item, 0, sizeof *item);
+    item->id = 0;
+    item->offset[0] = item->offset[1] = item->offset[2] = 0.0;
+    item->distance = 0.0;
+    std::memset(item->name, 0, sizeof item->name);
+    item->excluded = 0;
     // Latitude, longitude and altitude lie side by side: one read.
     double position[3];
     if (at != nullptr)
