@@ -42,7 +42,12 @@ const int32_t kWorkPerObject = 1 << 16;  // records plus triangles per object
 const int32_t kWorkPerSearch = 1 << 20;  // the same for one whole search
 const int32_t kMaxObjects = 1 << 17;     // an object count beyond this is garbage
 const uint32_t kPage = 0x1000;
-const int kTriangleBatch = 8;  // triangles read at once (kept small: it is on the stack of each nesting)
+const int kTriangleBatch = 8;
+// The most any record's fields take (a bounding sphere's).
+const uint32_t kLongestRecordRead = 26;
+static_assert(kLongestRecordRead >= kSphereRead && kLongestRecordRead >= kSurfaceReferenceRead &&
+                  kLongestRecordRead >= kSurfaceCallLength && kLongestRecordRead >= kSurfaceTrianglesHeader,
+              "one check covers every record's fields");  // triangles read at once (kept small: it is on the stack of each nesting)
 
 const double kEpsilon = 1e-10;
 // Slack of the cheap rejection, metres: far above the rounding of the exact
@@ -330,14 +335,19 @@ inline void TraceSequence(TraceContext& c, uint64_t pc, const Vec3& inherited,
   BeginOffsets(o, inherited);
   for (;;) {
     if (!Spend(c, 1)) return;
-    const uint8_t* r = CodeAt(c, pc, 2);
-    if (r == nullptr) return;
+    // Inside the view every field of any record is there: one check.
+    const uint8_t* r;
+    const int whole = pc >= c.view.lo && pc + kLongestRecordRead <= c.view.hi;
+    if (whole)
+      r = c.view.bytes + (pc - c.view.lo);
+    else if ((r = CodeAt(c, pc, 2)) == nullptr)
+      return;
     uint16_t code;
     std::memcpy(&code, r, 2);
     const int64_t at = static_cast<int64_t>(pc);
     switch (code) {
       case kSurfaceOpCall: {
-        if ((r = CodeAt(c, pc, kSurfaceCallLength)) == nullptr) return;
+        if (!whole && (r = CodeAt(c, pc, kSurfaceCallLength)) == nullptr) return;
         const int64_t target = at + I32At(r, 2);
         if (target < 0) return;
         const Vec3 offset = CurrentOffset(o, c);
@@ -349,7 +359,7 @@ inline void TraceSequence(TraceContext& c, uint64_t pc, const Vec3& inherited,
       case kSurfaceOpEnd:
         return;
       case kSurfaceOpReference: {
-        if ((r = CodeAt(c, pc, kSurfaceReferenceRead)) == nullptr) return;
+        if (!whole && (r = CodeAt(c, pc, kSurfaceReferenceRead)) == nullptr) return;
         // Never the point the current offset still waits for.
         const int slot = o.current >= 0 ? 1 - o.current : 0;
         ReferencePoint& p = o.points[slot];
@@ -361,7 +371,7 @@ inline void TraceSequence(TraceContext& c, uint64_t pc, const Vec3& inherited,
         break;
       }
       case kSurfaceOpSphere: {
-        if ((r = CodeAt(c, pc, kSphereRead)) == nullptr) return;
+        if (!whole && (r = CodeAt(c, pc, kSphereRead)) == nullptr) return;
         uint16_t headerLength;
         std::memcpy(&headerLength, r + kSphereHeaderLength, 2);
         const Vec3 centre = {FloatAt(r, kSphereCentre), FloatAt(r, kSphereCentre + 4), FloatAt(r, kSphereCentre + 8)};
@@ -385,7 +395,7 @@ inline void TraceSequence(TraceContext& c, uint64_t pc, const Vec3& inherited,
         break;
       }
       case kSurfaceOpTriangles: {
-        if ((r = CodeAt(c, pc, kSurfaceTrianglesHeader)) == nullptr) return;
+        if (!whole && (r = CodeAt(c, pc, kSurfaceTrianglesHeader)) == nullptr) return;
         const int32_t n = I32At(r, 2);
         const uint64_t first = pc + kSurfaceTrianglesHeader;
         // A count that is negative or runs past the window ends the sequence.
