@@ -72,10 +72,14 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
   ReadableExtents known;
   BeginReadableExtents(&known, kProbesPerExtentQuery);
   // The container's function table, the same for every aircraft: probed
-  // and read once while it stays the same.
+  // and read once while it stays the same. Its functions called directly
+  // where the platform allows, without a call of the seam's around each.
   HostAddress lastTable = 0, lastDataFunction = 0;
+  const HostDirectCall2 get = HostDirect2(g_traffic.get);
+  HostDirectCall1 dataDirect = nullptr;
   for (int32_t j = 0; j < n && j < capacity; ++j) {
-    HostAddress object = HostCall2(g_traffic.get, g_traffic.iface, static_cast<uint32_t>(j));
+    HostAddress object = get != nullptr ? get(g_traffic.iface, static_cast<uint32_t>(j))
+                                        : HostCall2(g_traffic.get, g_traffic.iface, static_cast<uint32_t>(j));
     // Inside the regions known the reads are plain loads in place.
     const uint8_t* at = object ? KnownReadableBytes(&known, object, kObjectIdentifier + 4) : nullptr;
     HostAddress table;
@@ -88,10 +92,11 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
     if (table != lastTable) {
       lastTable = table;
       lastDataFunction = table ? ListProbedU32(known, table + kObjectDataEntry) : 0;
+      dataDirect = lastDataFunction ? HostDirect1(lastDataFunction) : nullptr;
     }
     const HostAddress dataFunction = lastDataFunction;
     if (dataFunction == 0) continue;
-    HostAddress result = HostCall1(dataFunction, object);
+    HostAddress result = dataDirect != nullptr ? dataDirect(object) : HostCall1(dataFunction, object);
     HostAddress data = 0;
     if (result != 0 && (at = KnownReadableBytes(&known, result + kResultAircraftData, 4)) != nullptr)
       std::memcpy(&data, at, 4);
