@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "../tests/support/test_random.h"
 #include "standin.h"
 
 namespace {
@@ -139,17 +140,9 @@ void WriteCode(uint8_t* code, const SceneryObject& o, double latitude, double lo
 
 // The varied objects: buildings, squares in their spheres and code of
 // random records (nested sequences, several reference points, skipped
-// blocks), all well formed, as the surface search's fuzzer makes them.
-struct Random {
-  uint32_t state;
-  uint32_t Next() {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  }
-  double Unit() { return Next() / 16777216.0; }
-  float Range(double lo, double hi) { return static_cast<float>(lo + (hi - lo) * Unit()); }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
-};
+// blocks), all well formed, as the surface search's fuzzer makes them,
+// from the same random sequence.
+typedef TestRandom Random;
 
 // Where the objects are placed: the aircraft's point and its ground.
 struct Site {
