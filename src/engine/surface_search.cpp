@@ -42,12 +42,12 @@ const int32_t kWorkPerObject = 1 << 16;  // records plus triangles per object
 const int32_t kWorkPerSearch = 1 << 20;  // the same for one whole search
 const int32_t kMaxObjects = 1 << 17;     // an object count beyond this is garbage
 const uint32_t kPage = 0x1000;
-const int kTriangleBatch = 8;
+const int kTriangleBatch = 8;  // triangles read at once (kept small: it is on the stack of each nesting)
 // The most any record's fields take (a bounding sphere's).
 const uint32_t kLongestRecordRead = 26;
 static_assert(kLongestRecordRead >= kSphereRead && kLongestRecordRead >= kSurfaceReferenceRead &&
                   kLongestRecordRead >= kSurfaceCallLength && kLongestRecordRead >= kSurfaceTrianglesHeader,
-              "one check covers every record's fields");  // triangles read at once (kept small: it is on the stack of each nesting)
+              "one check covers every record's fields");
 
 const double kEpsilon = 1e-10;
 // Slack of the cheap rejection, metres: far above the rounding of the exact
@@ -326,11 +326,8 @@ void TestTriangles(TraceContext& c, uint64_t first, int32_t n, const Vec3& offse
   }
 }
 
-void TraceNested(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth);
-
-// One sequence: inlined into the object loop, called for nested ones.
-inline void TraceSequence(TraceContext& c, uint64_t pc, const Vec3& inherited,
-                                                         int depth) {
+void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
+  if (depth > kMaxNesting) return;
   SequenceOffsets o;
   BeginOffsets(o, inherited);
   for (;;) {
@@ -351,7 +348,7 @@ inline void TraceSequence(TraceContext& c, uint64_t pc, const Vec3& inherited,
         const int64_t target = at + I32At(r, 2);
         if (target < 0) return;
         const Vec3 offset = CurrentOffset(o, c);
-        TraceNested(c, static_cast<uint64_t>(target), offset, depth + 1);
+        Trace(c, static_cast<uint64_t>(target), offset, depth + 1);
         if (c.work == 0) return;
         pc += kSurfaceCallLength;
         break;
@@ -409,11 +406,6 @@ inline void TraceSequence(TraceContext& c, uint64_t pc, const Vec3& inherited,
         return;
     }
   }
-}
-
-__attribute__((noinline)) void TraceNested(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
-  if (depth > kMaxNesting) return;
-  TraceSequence(c, pc, inherited, depth);
 }
 
 // The search's part of a context: the probe and the budget of the search.
@@ -623,7 +615,7 @@ void TraceSurfaceCode(const ViewEngine* engine, HostAddress pc, const Vec3& inhe
   TraceContext c = {};
   BeginSearch(c, probe);
   BeginObject(c, pc);
-  TraceNested(c, pc, inherited, 0);
+  Trace(c, pc, inherited, 0);
 }
 
 int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
@@ -678,7 +670,7 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     if (block == 0) continue;
     // The window of reads starts at the object's data.
     BeginObject(c, data);
-    TraceNested(c, block, origin, 0);
+    Trace(c, block, origin, 0);
     EndObject(c);
   }
   return 1;
