@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "../tests/support/test_random.h"
+#include "../tests/support/random_triangle.h"
 #include "standin.h"
 
 namespace {
@@ -198,24 +198,6 @@ struct Code {
   }
 };
 
-void RandomTriangle(Random& rng, float t[12]) {
-  for (int i = 0; i < 9; ++i) t[i] = i % 3 == 1 ? rng.Range(-10, 60) : rng.Range(-40, 40);
-  if (rng.Below(4) == 0) {
-    for (int i = 9; i < 12; ++i) t[i] = rng.Range(-1, 1);
-  } else {
-    const float ux = t[3] - t[0], uy = t[4] - t[1], uz = t[5] - t[2];
-    const float vx = t[6] - t[0], vy = t[7] - t[1], vz = t[8] - t[2];
-    t[9] = uy * vz - uz * vy;
-    t[10] = uz * vx - ux * vz;
-    t[11] = ux * vy - uy * vx;
-  }
-  if (rng.Below(5) == 0) {  // level, so that the walker meets it often
-    t[1] = t[4] = t[7] = rng.Range(0, 50);
-    t[9] = t[11] = 0.0f;
-    t[10] = rng.Below(2) ? 1.0f : -1.0f;
-  }
-}
-
 // A reference point near the aircraft, a few kilometres off or far away.
 void RandomReference(Random& rng, Code& c, const Site& site) {
   const double spread[] = {60.0, 3000.0, 200000.0};
@@ -241,7 +223,7 @@ void RandomCode(Random& rng, Code& c, const Site& site) {
     } else if (kind < 16) {
       float t[3][12];
       const int n = rng.Below(4);
-      for (int i = 0; i < n; ++i) RandomTriangle(rng, t[i]);
+      for (int i = 0; i < n; ++i) RandomTriangleInto(rng, t[i]);
       c.Triangles(t, n);
     } else if (kind < 18) {
       calls[nCalls++] = c.Call();
