@@ -58,3 +58,4 @@ void ApplyTrafficTracks(int frame, int frames);
 void EndTrafficTracks();
 void DriftTraffic();  // after traffic drift on: every aircraft a step north
 void RecordTrafficFrame(int frame);  // one line: the list as the container holds it
+void AdvanceTracker();  // after tracker start: the head tracker's counter moves, unless frozen

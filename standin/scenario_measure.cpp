@@ -174,6 +174,7 @@ void RunModuleBlock(ModuleBlock* b, int frames) {
     ResetLookups();
     const uint32_t before = b->steps ? b->steps->frames : 0;
     DriftTraffic();
+    AdvanceTracker();
     g_inFrame = 1;
     double us = TimedFrame(b->target, b->send);
     g_inFrame = 0;

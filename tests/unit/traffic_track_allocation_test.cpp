@@ -2,48 +2,10 @@
 // while a frame runs, and the heaviest realistic frames must leave it at 0.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "core/module_state.h"
 #include "fake/camera_scene.h"
 #include "host/import_table.h"
-
-namespace {
-int g_counting = 0;
-long g_allocations = 0;
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer every allocation already goes through its allocator,
-// also those made inside shared libraries: count there. Replacing operator
-// new here would pair some of its blocks with the sanitizer's.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                          void (*free_hook)(const volatile void*));
-namespace {
-void OnAllocation(const volatile void*, size_t) {
-  if (g_counting) ++g_allocations;
-}
-void OnRelease(const volatile void*) {}
-const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnRelease);
-}  // namespace
-#else
-namespace {
-void* CountedAllocation(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  void* p = std::malloc(size ? size : 1);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocation(size); }
-void* operator new[](std::size_t size) { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "unit/allocation_count.h"
 
 TEST(TrafficTrackFrames, HeaviestFramesAllocateNothing) {
   SetUpHeaviestFrame(512);
@@ -53,18 +15,9 @@ TEST(TrafficTrackFrames, HeaviestFramesAllocateNothing) {
   for (int i = 0; i < 300; ++i) RunHeaviestFrame(ms += 16);
   ASSERT_NE(Module().engine.cockpit.look.y, 0.0);  // the traffic view did turn the head
 
-  // The count sees allocations at all.
-  g_allocations = 0;
-  g_counting = 1;
-  int* volatile probe = new int(7);
-  delete probe;
-  g_counting = 0;
-  ASSERT_EQ(g_allocations, 1);
-
-  g_allocations = 0;
-  g_counting = 1;
+  ASSERT_TRUE(AllocationsAreCounted());
+  StartCountingAllocations();
   for (int i = 0; i < 2000; ++i) RunHeaviestFrame(ms += 16);
-  g_counting = 0;
-  EXPECT_EQ(g_allocations, 0);
+  EXPECT_EQ(StopCountingAllocations(), 0);
   ImportTable[1] = 0;
 }
