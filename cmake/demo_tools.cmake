@@ -34,6 +34,12 @@ if(SV_PYTHON3)
   endforeach()
 endif()
 
+# The report's figures that need no flight: the frame cost statistic from a
+# fixed sample, the fly-by summary's sums, the table of contents.
+if(SV_PYTHON3)
+  add_test(NAME demo.ReportFigures COMMAND ${SV_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/demo/framecost_test.py -v)
+endif()
+
 # The report: plots, videos and index.html as ./run.sh renders them.
 if(SV_PYTHON3 AND TARGET render_views)
   add_test(NAME demo.Report COMMAND ${SV_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/demo/report_test.py -v)

@@ -233,9 +233,11 @@ struct Request {
   HWND target;
   bool send;
   const char* label;
+  bool samples;  // record every frame's time of the module and the empty hooks
 };
 
-// The words after N: block B, dt S, to main|child, via post|send, label NAME.
+// The words after N: block B, dt S, to main|child, via post|send, label NAME,
+// samples on|off.
 bool ParseRequest(const Line& l, int first, Request* r) {
   if (!ParseInt(l.token[first], &r->frames) || r->frames < 1 || r->frames > kFramesLimit) return false;
   r->block = 10;
@@ -243,6 +245,7 @@ bool ParseRequest(const Line& l, int first, Request* r) {
   r->target = g_options.frameToMain ? g_mainWindow : g_childWindow;
   r->send = false;
   r->label = "measure";
+  r->samples = false;
   for (int i = first + 1; i < l.count; i += 2) {
     if (i + 1 >= l.count) return false;
     if (Is(l, i, "block")) {
@@ -256,6 +259,9 @@ bool ParseRequest(const Line& l, int first, Request* r) {
       r->send = Is(l, i + 1, "send");
     } else if (Is(l, i, "label")) {
       r->label = l.token[i + 1];
+    } else if (Is(l, i, "samples")) {
+      if (!Is(l, i + 1, "on") && !Is(l, i + 1, "off")) return false;
+      r->samples = Is(l, i + 1, "on");
     } else {
       return false;
     }
@@ -342,6 +348,19 @@ int MeasureFrames(const Line& l, int first) {
   AppendFigures(line, sizeof line, "own", own);
   Append(line, sizeof line, "own-frame-pct", own.median / kFrameAt60HzUs * 100.0, 3);
   Rec("%s", line);
+  // The frames in pairs: sample i of both phases is the same slot of the
+  // same round, for statistics of the per-frame difference.
+  const int kPerLine = 50;
+  for (int p = 0; r.samples && p <= kPhaseNullHooks; ++p) {
+    for (int from = 0; from < n; from += kPerLine) {
+      std::snprintf(line, sizeof line, "frame-samples label=%s phase=%s first=%d us=", r.label, kPhaseNames[p], from);
+      for (int i = from; i < n && i < from + kPerLine; ++i) {
+        len = std::strlen(line);
+        std::snprintf(line + len, sizeof line - len, "%s%.1f", i > from ? "," : "", samples[p][i]);
+      }
+      Rec("%s", line);
+    }
+  }
 
   if (module.steps) {
     std::snprintf(line, sizeof line, "frame-steps label=%s", r.label);
@@ -358,7 +377,8 @@ int MeasureFrames(const Line& l, int first) {
 
 const CommandRow kRows[] = {
     {"measure-frames",
-     "measure-frames N [block B] [dt S] [to main|child] [via post|send] [label NAME]", 1, 11, MeasureFrames},
+     "measure-frames N [block B] [dt S] [to main|child] [via post|send] [label NAME] [samples on|off]", 1, 13,
+     MeasureFrames},
 };
 const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);
 

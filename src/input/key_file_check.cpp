@@ -6,6 +6,7 @@
 #include "host/ascii_text.h"
 #include "input/command_table.h"
 #include "input/key_file.h"
+#include "input/key_tokens.h"
 
 namespace {
 
@@ -36,18 +37,57 @@ void Note(KeyFileProblem* out, int capacity, int* count, int line, int kind, con
   ++*count;
 }
 
+int IsModifierToken(const char* token) {
+  return std::strcmp(token, "SHIFT") == 0 || std::strcmp(token, "CONTROL") == 0 || std::strcmp(token, "ALT") == 0 ||
+         std::strcmp(token, "INVERSE") == 0 || std::strcmp(token, "DOUBLE") == 0 || std::strncmp(token, "NZ", 2) == 0;
+}
+
+// A token longer than one character that the writer would not give its code
+// was read as its first character: CTRL is the key C.
+int IsFallbackToken(const char* token) {
+  if (std::strlen(token) < 2 || IsModifierToken(token)) return 0;
+  char written[kKeyTokenSize];
+  KeyTokenForCode(CodeForKeyToken(token), written, sizeof written);
+  return std::strcmp(written, token) != 0;
+}
+
+// The value tokens of an entry (upper-cased by the reader) split as the
+// reader splits them; each fallback token noted.
+void CheckValueTokens(const char* values, int line, KeyFileProblem* out, int capacity, int* count) {
+  char token[kKeyFileProblemTextSize];
+  const char* v = values;
+  while (*v) {
+    while (*v && (*v == ',' || *v == '=' || static_cast<signed char>(*v) <= 32)) ++v;
+    size_t n = 0;
+    const char* start = v;
+    while (*v && *v != ',' && *v != '=' && static_cast<signed char>(*v) > 32) ++v;
+    n = static_cast<size_t>(v - start);
+    if (n == 0 || n >= sizeof token) continue;
+    std::memcpy(token, start, n);
+    token[n] = 0;
+    if (IsFallbackToken(token)) Note(out, capacity, count, line, kKeyFileUnknownToken, token);
+  }
+}
+
 // The reader's verdict on one word of the section.
 void CheckWord(const char* word, int line, KeyFileProblem* out, int capacity, int* count) {
   if (std::strncmp(word, "//", 2) == 0) return;  // a comment is meant to be left out
   static KeyBindingTable scratch;
   static char copy[kKeyFileWordSize];
+  static char values[kKeyFileWordSize];  // the reader cuts copy's tokens apart
   ClearKeyBindingTable(&scratch);
   std::snprintf(copy, sizeof copy, "%s", word);
+  const char* equals = std::strchr(word, '=');
+  size_t n = 0;
+  for (const char* p = equals ? equals + 1 : ""; *p && n < sizeof values - 1; ++p) values[n++] = AsciiUpper(*p);
+  values[n] = 0;
   ReadKeyBindingEntry(copy, &scratch);
   if (scratch.count == 0)
     Note(out, capacity, count, line, kKeyFileNotAnEntry, word);
   else if (!IsKnownCommand(scratch.items[0].name))
     Note(out, capacity, count, line, kKeyFileUnknownCommand, scratch.items[0].name);
+  else
+    CheckValueTokens(values, line, out, capacity, count);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ int SoundClip::IsPlaying() {
 
 // ---- SoundDevice ----
 
-SoundDevice::SoundDevice() : device(nullptr), factory(DirectSoundCreate8) {}
+SoundDevice::SoundDevice() : device(nullptr), factory(DirectSoundCreate8), failedCall(nullptr) {}
 
 SoundDevice::~SoundDevice() { Release(); }
 
@@ -151,13 +151,18 @@ void SoundDevice::Release() {
 HRESULT SoundDevice::Initialize(HWND window, DWORD cooperativeLevel, DWORD channels, DWORD samplesPerSecond,
                                 DWORD bitsPerSample) {
   Release();
+  failedCall = nullptr;
   HRESULT hr = factory(nullptr, &device, nullptr);
   if (FAILED(hr)) {
     device = nullptr;
+    failedCall = "DirectSoundCreate8";
     return hr;
   }
   hr = device->SetCooperativeLevel(window, cooperativeLevel);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) {
+    failedCall = "SetCooperativeLevel";
+    return hr;
+  }
   SetPrimaryFormat(channels, samplesPerSecond, bitsPerSample);
   return S_OK;
 }

@@ -44,6 +44,7 @@ struct SoundClip {
 struct SoundDevice {
   IDirectSound8* device;  // null until Initialize succeeds
   DirectSoundFactory factory;
+  const char* failedCall;  // the call that failed Initialize, or null
 
   SoundDevice();
   ~SoundDevice();
@@ -59,3 +60,12 @@ struct SoundDevice {
   HRESULT CreateClip(SoundClip** out, const char* fileName, DWORD creationFlags, GUID algorithm, DWORD count);
   void Release();
 };
+
+// The last attempt to open the device that failed, for the opt-in log: the
+// call and its result code; tries counts every attempt, failed or not.
+struct SoundOpenRecord {
+  int tries;
+  const char* failedCall;  // null when the last attempt succeeded
+  HRESULT result;
+};
+const SoundOpenRecord* LastSoundOpen();

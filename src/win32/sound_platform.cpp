@@ -34,6 +34,8 @@ static_assert(kSoundNoVirtualization == DS_NO_VIRTUALIZATION && kSoundBufferLost
 namespace {
 
 SoundDevice* DeviceOf(SoundHandle h) { return reinterpret_cast<SoundDevice*>(h); }
+
+SoundOpenRecord g_lastOpen;
 SoundClip* ClipOf(SoundHandle h) { return reinterpret_cast<SoundClip*>(h); }
 
 }  // namespace
@@ -41,10 +43,17 @@ SoundClip* ClipOf(SoundHandle h) { return reinterpret_cast<SoundClip*>(h); }
 int32_t SoundOpenDevice(WindowHandle window, uint32_t cooperativeLevel, int channels, int samplesPerSecond,
                         int bitsPerSample, SoundHandle* device) {
   *device = 0;
+  ++g_lastOpen.tries;
   SoundDevice* d = new (std::nothrow) SoundDevice;
-  if (d == nullptr) return E_OUTOFMEMORY;
+  if (d == nullptr) {
+    g_lastOpen.failedCall = "new SoundDevice";
+    g_lastOpen.result = E_OUTOFMEMORY;
+    return E_OUTOFMEMORY;
+  }
   HRESULT hr = d->Initialize(reinterpret_cast<HWND>(window), cooperativeLevel, static_cast<DWORD>(channels),
                              static_cast<DWORD>(samplesPerSecond), static_cast<DWORD>(bitsPerSample));
+  g_lastOpen.failedCall = FAILED(hr) ? d->failedCall : nullptr;
+  g_lastOpen.result = hr;
   if (FAILED(hr)) {
     delete d;
     return hr;
@@ -120,3 +129,5 @@ int32_t Sound3DSetParameters(SoundHandle buffer3D, const Sound3DParams* params, 
   return reinterpret_cast<IDirectSound3DBuffer*>(buffer3D)->SetAllParameters(
       reinterpret_cast<const DS3DBUFFER*>(params), apply);
 }
+
+const SoundOpenRecord* LastSoundOpen() { return &g_lastOpen; }

@@ -94,16 +94,26 @@ class Report(unittest.TestCase):
         self.assertIn('Report ready', self.run_status.stdout)
 
     def test_the_summary_gives_the_modules_frame_cost_per_scene(self):
-        lines = [l for l in self.run_status.stdout.splitlines() if l.strip().startswith('Frame cost')]
-        self.assertEqual(len(lines), 1, self.run_status.stdout)
-        # Real timings: only that each scene has finite figures, no threshold.
-        scenes = re.findall(r'(\w+) (-?[\d.]+)/(-?[\d.]+) us \((-?[\d.]+)%', lines[0])
-        self.assertEqual([s[0] for s in scenes], ['cockpit', 'traffic', 'moving', 'walking'], lines[0])
-        for scene in scenes:
-            for figure in scene[1:]:
-                self.assertTrue(math.isfinite(float(figure)), lines[0])
+        out = self.run_status.stdout.splitlines()
+        starts = [i for i, l in enumerate(out) if l.strip().startswith('Frame cost')]
+        self.assertEqual(len(starts), 1, self.run_status.stdout)
+        # Real timings: only that each scene has a finite median inside its
+        # interval, no threshold.
+        scenes = []
+        for l in out[starts[0] + 1:]:
+            m = re.match(r'^\s+(\w+)\s+(-?\d+) us \[(-?\d+), (-?\d+)\], (-?[\d.]+)% of 60 Hz; tail ', l)
+            if not m:
+                break
+            scenes.append(m.groups())
+        self.assertEqual([s[0] for s in scenes], ['cockpit', 'traffic', 'moving', 'walking'], self.run_status.stdout)
+        for name, median, low, high, _ in scenes:
+            self.assertLessEqual(int(low), int(median), name)
+            self.assertLessEqual(int(median), int(high), name)
         with open(os.path.join(REPORT, 'index.html')) as f:
-            self.assertIn(html.escape(lines[0]), f.read())
+            page = f.read()
+        for l in out[starts[0]:starts[0] + 1 + len(scenes)]:
+            self.assertIn(html.escape(l.strip()), page)
+            self.assertLessEqual(len(l), 100, l)  # fits the report's box
 
     def test_every_plot_is_an_image_of_the_expected_size(self):
         for flight in FLIGHTS:
@@ -133,6 +143,24 @@ class Report(unittest.TestCase):
         step = report.FPS // report.GIF_FPS
         self.assertEqual(frame_count(gif)[0], (len(rows(os.path.join(REPORT, 'tour'))) + step - 1) // step)
         self.assertLess(os.path.getsize(gif), 3 * 1024 * 1024)
+
+    def test_videos_are_heard_as_long_as_they_are_seen_and_where_the_log_plays(self):
+        for flight in FLIGHTS:
+            folder = os.path.join(REPORT, flight)
+            video = os.path.join(folder, flight + '.webm')
+            seconds = len(rows(folder)) / report.FPS
+            pcm = subprocess.run(['ffmpeg', '-v', 'error', '-i', video, '-map', '0:a', '-f', 's16le', '-ac', '1',
+                                  '-ar', '22050', '-'], capture_output=True, check=True).stdout
+            samples = struct.unpack('<%dh' % (len(pcm) // 2), pcm[:len(pcm) // 2 * 2])
+            self.assertAlmostEqual(len(samples) / 22050.0, seconds, delta=0.1, msg=flight)
+            plays = [e for e in report.audio.read_events(os.path.join(folder, 'sound-events.tsv'))
+                     if e[3] in ('play', 'once')]
+            self.assertTrue(plays, flight)
+            for frame, buffer, name, what, _ in plays:
+                start = int((frame / report.FPS + 0.05) * 22050)
+                window = samples[start:start + 4410]
+                rms = math.sqrt(sum(x * x for x in window) / max(1, len(window)))
+                self.assertGreater(rms, 30.0, '%s: %s plays at frame %d, silent' % (flight, name, frame))
 
     def test_frames_change_where_the_camera_moved_and_not_where_it_stood(self):
         folder = os.path.join(REPORT, 'walk')
@@ -179,6 +207,9 @@ class Report(unittest.TestCase):
             text = f.read()
         self.assertNotRegex(text, r'(src|href)="(https?:)?//')
         for ref in re.findall(r'(?:src|href)="([^"]+)"', text):
+            if ref.startswith('#'):  # the table of contents: a heading of the page itself
+                self.assertIn('id="%s"' % ref[1:], text)
+                continue
             self.assertTrue(os.path.exists(os.path.join(REPORT, ref)), ref)
 
 

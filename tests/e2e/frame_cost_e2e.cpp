@@ -98,8 +98,35 @@ TEST(FrameCost, BlocksTakeTurnsUntilEveryPhaseHasItsFrames) {
   EXPECT_EQ(run.Count("lookups outside-frame"), 0) << run.Dump();
 }
 
+// With samples on, every kept frame of the module's and the empty hooks'
+// phases is recorded, 50 a line, in the order of the kept frames.
+TEST(FrameCost, SamplesOnRecordsEveryFrameOfTheTwoPhases) {
+  StandinRun run = RunStandin(
+      "option record-views off\n"
+      "option record-tower off\n"
+      "load\n"
+      "measure-frames 60 block 10 label paired samples on\n"
+      "measure-frames 5 label quiet\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> samples = run.With("frame-samples ");
+  ASSERT_EQ(samples.size(), 4u) << run.Dump();
+  const char* const expected[][2] = {{"module", "0"}, {"module", "50"}, {"null-hooks", "0"}, {"null-hooks", "50"}};
+  for (size_t i = 0; i < samples.size(); ++i) {
+    SCOPED_TRACE(samples[i]);
+    EXPECT_EQ(Field(samples[i], "label"), "paired");
+    EXPECT_EQ(Field(samples[i], "phase"), expected[i][0]);
+    EXPECT_EQ(Field(samples[i], "first"), expected[i][1]);
+    const std::string us = Field(samples[i], "us");
+    int values = 1;
+    for (char c : us) values += c == ',';
+    EXPECT_EQ(values, i % 2 ? 10 : 50);
+    EXPECT_GT(std::atof(us.c_str()), 0.0);
+  }
+}
+
 TEST(FrameCost, ABadMeasureLineStopsTheRunWithItsUsage) {
-  const char kUsage[] = "measure-frames N [block B] [dt S] [to main|child] [via post|send] [label NAME]";
+  const char kUsage[] =
+      "measure-frames N [block B] [dt S] [to main|child] [via post|send] [label NAME] [samples on|off]";
   const char* const lines[] = {"measure-frames 0",          "measure-frames 100001", "measure-frames 10 block 0",
                                "measure-frames 10 block 1001", "measure-frames 10 via carrier",
                                "measure-frames 10 dt -1",    "measure-frames 10 label"};

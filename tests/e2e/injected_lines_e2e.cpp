@@ -505,7 +505,8 @@ TEST(InjectedLines, TheSoundDeviceCanGoAwayRightAfterItsCreation) {
 
 // A simulator folder whose name has a character of the ANSI code page
 // beyond ASCII (Ü, 0xDC in code page 1252): the module loads from it, finds
-// its sounds there and writes its key file back into it.
+// its sounds there and writes its key file (a binding added) back into it,
+// the old one kept beside as its backup.
 TEST(InjectedLines, ARootFolderWithAnAnsiLetterBeyondAscii) {
   const std::string folder = "Flugsimulator \xDC";
   const char* const sounds[] = {"Wind 4-9.wav", "Wind 10-X.wav", "Stress.wav", "Walk.wav", "Run.wav",
@@ -526,8 +527,8 @@ TEST(InjectedLines, ARootFolderWithAnAnsiLetterBeyondAscii) {
                                   "command 30723 post\n"
                                   "var 343 7\n"
                                   "view show spot\n"
-                                  "frames 60 dt 0.1\n"
-                                  "unload\n",
+                                  "frames 60 dt 0.1\n" +
+                                  kAddFlyByBindingLines + "unload\n",
                               files);
   ASSERT_TRUE(run.Ended()) << run.Dump();
   EXPECT_TRUE(run.Has("load ok")) << run.Dump();
@@ -538,7 +539,9 @@ TEST(InjectedLines, ARootFolderWithAnAnsiLetterBeyondAscii) {
   EXPECT_EQ(12, clips) << run.Dump();
   EXPECT_GT(run.Count("sound play buffer="), 0) << run.Dump();
   const std::string root = run.root + "\\" + folder;
-  EXPECT_EQ("[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\n\r\n", ReadFileBytes(root + "\\Sightvantage2004.cfg"));
+  EXPECT_EQ("[Keyboard]\r\n\r\nToggleFlyBy=F,SHIFT\r\nToggleFlyBy=MOUSE_BUTTON_0\r\n\r\n",
+            ReadFileBytes(root + "\\Sightvantage2004.cfg"));
+  EXPECT_EQ("[Keyboard]\nToggleFlyBy=F,SHIFT\n", ReadFileBytes(root + "\\Sightvantage2004.cfg.bak"));
   const std::string log = ReadFileBytes(root + "\\Sightvantage2004.log");
   EXPECT_NE(std::string::npos, log.find("simulator folder: " + root + "\r\n")) << log;
   EXPECT_EQ(28u, Registry(run).size()) << run.Dump();

@@ -45,9 +45,12 @@ std::vector<std::string> LogLines(const StandinRun& run, std::string* bytes) {
   return lines;
 }
 
+// A line of the log; one that ends in "..." matches every line it begins.
 bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  const size_t n = line.size();
+  const bool prefix = n >= 3 && line.compare(n - 3, 3, "...") == 0;
   for (const std::string& l : lines)
-    if (l == line) return true;
+    if (prefix ? l.compare(0, n - 3, line, 0, n - 3) == 0 : l == line) return true;
   return false;
 }
 
@@ -65,8 +68,18 @@ TEST(ModuleLog, NormalStartAndStop) {
   std::string bytes;
   std::vector<std::string> lines = LogLines(run, &bytes);
   ASSERT_FALSE(lines.empty()) << bytes;
-  EXPECT_EQ(lines.front(), "Sightvantage 2004 2.0");
+  EXPECT_EQ(lines.front(), "Sightvantage 2004 2.0.1");
   EXPECT_EQ(lines.back(), "end");
+  // The first lines: when, which Windows, which simulator, where, and the
+  // main switches as the run began.
+  ASSERT_GE(lines.size(), 6u) << Joined(lines);
+  EXPECT_EQ(lines[1].rfind("started 20", 0), 0u) << Joined(lines);
+  EXPECT_EQ(lines[2].rfind("Windows ", 0), 0u) << Joined(lines);
+  EXPECT_EQ(lines[3].rfind("simulator ", 0), 0u) << Joined(lines);
+  EXPECT_EQ(lines[4], "simulator folder: " + run.root) << Joined(lines);
+  EXPECT_EQ(lines[5], "switches at start: internal view functions off, fly-by on, sound on") << Joined(lines);
+  EXPECT_EQ(lines[lines.size() - 2], "switches at end: internal view functions on, fly-by on, sound on")
+      << Joined(lines);
   const char* expected[] = {
       "main window FS98MAIN: found",
       "hook WH_CALLWNDPROC: installed",
@@ -107,7 +120,16 @@ TEST(ModuleLog, FailuresTheModuleMeets) {
       {"no module list", std::string("option no-module-list\n") + kFlight, {},
        {"module list: not found", "GLOBAL.DLL: not found", "G3D.DLL: not found"}},
       {"internal pilot view never on", "load\nframes 60 dt 0.1\nunload\n", {},
-       {"module list: found", "GLOBAL.DLL: found", "G3D.DLL: not found"}},
+       {"module list: found", "GLOBAL.DLL: found", "G3D.DLL: not looked for (the internal view functions were off)",
+        "view manager: not looked for (the internal view functions were off)",
+        "sound device: not tried (sounds start 5 s after loading with the internal view functions on)"}},
+      {"no sound device", std::string("option no-sound-device\n") + kFlight, {},
+       {"sound device: not opened: DirectSoundCreate8 failed with 0x88780078 (..."}},
+      {"key tokens read as their first character", kFlight,
+       {{"Sightvantage2004.cfg", "[Keyboard]\r\n\r\nSetup=F9,CTRL\r\nPilotForward=NUMPAD8,DOUBLE\r\n"}},
+       {"key file line 3: \"CTRL\" is no key name or modifier: read as the key C; the modifier is written CONTROL",
+        "key file line 4: \"NUMPAD8\" is no key name or modifier: read as the key N; the number pad's keys are "
+        "written NUMPAD_0 ... NUMPAD_9"}},
       {"no traffic container", std::string("option no-acontain\n") + kFlight, {},
        {"traffic container acontain.dll: not found"}},
       {"key file entries not taken", kFlight, {{"Sightvantage2004.cfg", kKeyFile}},
@@ -135,6 +157,20 @@ TEST(ModuleLog, FailuresTheModuleMeets) {
     }
     EXPECT_EQ(lines.empty() ? "" : lines.back(), "end") << Joined(lines);
   }
+}
+
+// The previous run's log stays as .log.old; a run writes about 6 kB at most
+// whatever the key file holds.
+TEST(ModuleLog, KeepsThePreviousRunsLogAndStaysSmall) {
+  std::string keys = "[Keyboard]\r\n\r\n";
+  for (int i = 0; i < 300; ++i) keys += "Bogus" + std::to_string(i) + "=B\r\n";
+  StandinRun run = RunStandin(kFlight, {{kLogName, "the previous run\r\n"}, {"Sightvantage2004.cfg", keys}});
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  EXPECT_EQ(ReadFileBytes(run.root + "\\Sightvantage2004.log.old"), "the previous run\r\n");
+  std::string bytes;
+  std::vector<std::string> lines = LogLines(run, &bytes);
+  EXPECT_EQ(lines.empty() ? "" : lines.front(), "Sightvantage 2004 2.0.1");
+  EXPECT_LE(bytes.size(), 6144u + 16u);
 }
 
 TEST(ModuleLog, NoFileWrittenWithoutTheUsersFile) {

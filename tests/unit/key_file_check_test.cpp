@@ -95,3 +95,36 @@ TEST(KeyFileCheck, AFileWithoutTroubleAndAMissingFile) {
   KeyFileProblem p[1];
   EXPECT_EQ(CheckKeyFile((::testing::TempDir() + "sv_keycheck_none.cfg").c_str(), kKeyFileSection, p, 1), -1);
 }
+
+// A token that is no key name, number form or modifier is read as the key of
+// its first character: named, in the case the reader reads it.
+TEST(KeyFileCheck, NamesValueTokensReadAsTheirFirstCharacter) {
+  struct Case {
+    const char* entry;
+    const char* token;  // nullptr: nothing named
+  };
+  const Case cases[] = {
+      {"Setup=F9,CTRL", "CTRL"},
+      {"PilotForward=NUMPAD8,DOUBLE", "NUMPAD8"},
+      {"ToggleFlyBy=f,shifted", "SHIFTED"},
+      {"ToggleFlyBy=PAGEUP", "PAGEUP"},
+      {"Setup=F9,CONTROL", nullptr},
+      {"Setup=a,shift", nullptr},
+      {"Setup=KEY_27", nullptr},
+      {"Setup=JOYSTICK_1_BUTTON_40", nullptr},
+      {"Setup=NZ5,F9", nullptr},
+      {"Setup=", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Found f = Check(std::string("[Keyboard]\r\n\r\n") + c.entry + "\r\n");
+    if (!c.token) {
+      EXPECT_EQ(f.total, 0);
+      continue;
+    }
+    ASSERT_EQ(f.total, 1);
+    EXPECT_EQ(f.problems[0].line, 3);
+    EXPECT_EQ(f.problems[0].kind, kKeyFileUnknownToken);
+    EXPECT_STREQ(f.problems[0].text, c.token);
+  }
+}

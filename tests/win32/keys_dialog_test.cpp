@@ -180,7 +180,7 @@ TEST_F(KeysDialogTest, ListsTheFileBindingsAndOnlyCloseEndsIt) {
     screen = {GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
     ReleaseDC(d, dc);
     faults = LayoutFaults(d);
-    SaveDialogPicture(d, "keys");
+    SaveDialogPicture(d, "keys-fixture");
     PostMessageA(d, WM_COMMAND, IDCANCEL, 0);  // Escape
     PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;

@@ -165,6 +165,7 @@ TEST(ModuleResources, DialogsAndVersionRecordAreInTheFile) {
   ASSERT_TRUE(VerQueryValueA(&data[0], "\\", reinterpret_cast<void**>(&fixed), &length));
   EXPECT_EQ(0x00020000u, fixed->dwProductVersionMS);
   EXPECT_EQ(0x00020000u, fixed->dwFileVersionMS);
+  EXPECT_EQ(0x00010000u, fixed->dwFileVersionLS);  // 2.0.1.0
   EXPECT_EQ(static_cast<DWORD>(VFT_DLL), fixed->dwFileType);
   auto text = [&](const char* name) {
     char* value = nullptr;
@@ -175,6 +176,7 @@ TEST(ModuleResources, DialogsAndVersionRecordAreInTheFile) {
   };
   EXPECT_EQ("Sightvantage 2004", text("ProductName"));
   EXPECT_EQ("2.0", text("ProductVersion"));
+  EXPECT_EQ("2.0.1", text("FileVersion"));
   EXPECT_EQ("Sightvantage2004.dll", text("OriginalFilename"));
 }
 

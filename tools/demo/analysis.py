@@ -55,6 +55,18 @@ def flyby(rec):
     return {'placements': placements, 'closest': closest}
 
 
+def flyby_line(fb):
+    """The fly-by's summary line: right, left and on the flight path (within
+    0.5 m of it, the travelling camera's place) add up to the placements."""
+    right = sum(1 for p in fb['placements'] if p['side'] > 0.5)
+    left = sum(1 for p in fb['placements'] if p['side'] < -0.5)
+    on_path = len(fb['placements']) - right - left
+    ds = [p['distance'] for p in fb['placements']]
+    closest = 'closest pass %.1f m' % fb['closest'] if fb['closest'] is not None else 'no pass in the air'
+    return ('  Fly-by        %d placements (%d right, %d left, %d on the flight path), %.0f-%.0f m ahead, %s'
+            % (len(ds), right, left, on_path, min(ds), max(ds), closest))
+
+
 def approach(rec, trans_ft=200.0):
     """Seconds the tower camera stood at an approach point below the
     transition height, the points it stood at, the closest pass."""
@@ -201,11 +213,7 @@ def summarise(rec, title):
         lines.append('%s: no frames' % title)
     fb = flyby(rec)
     if fb['placements']:
-        right = sum(1 for p in fb['placements'] if p['side'] > 0.5)
-        left = sum(1 for p in fb['placements'] if p['side'] < -0.5)
-        ds = [p['distance'] for p in fb['placements']]
-        lines.append('  Fly-by        %d placements (%d right, %d left), %.0f-%.0f m ahead, closest pass %.1f m'
-                     % (len(ds), right, left, min(ds), max(ds), fb['closest']))
+        lines.append(flyby_line(fb))
     ap = approach(rec)
     if ap['points']:
         lines.append('  Approach      camera at %d approach point%s for %.1f s below 200 ft, closest pass %.1f m'

@@ -73,6 +73,8 @@ class Record:
         self.lines = 0
         self.sounds = []     # (t, name, 'play' or 'once' or 'stop') from the stand-in's sound log
         self.sound_real = []  # the same with the real time of each entry, when the log has it
+        # (frame index, buffer, file, 'play' 'once' 'stop' or 'volume', volume) for the video's sound
+        self.sound_events = []
         self.notes = []
 
 
@@ -95,6 +97,7 @@ def read(path):
     pending_keys = []
     buffers = {}  # sound buffer number -> file name
     pending_sounds = []
+    pending_events = []  # (buffer, file, what, volume) of the frame that runs
     traffic_ids = {}  # container id -> name
     next_id = 1001
     by_number = {}
@@ -191,6 +194,8 @@ def read(path):
                 # Sounds are logged while the frame runs, before its own line.
                 rec.sounds.extend((fr.t, name, what) for name, what in pending_sounds)
                 pending_sounds = []
+                rec.sound_events.extend((len(rec.frames),) + e for e in pending_events)
+                pending_events = []
                 fr.vars = dict(vars_)
                 if n in by_number and by_number[n] is not None:
                     fr.vars.update(by_number[n])
@@ -247,8 +252,13 @@ def read(path):
                 elif len(parts) > 1 and parts[1] == 'play' and 'result' not in fl:
                     pending_sounds.append((buffers.get(fl.get('buffer'), '?'),
                                            'play' if fl.get('looping') == '1' else 'once'))
+                    pending_events.append((fl.get('buffer'),) + pending_sounds[-1] + (0,))
                 elif len(parts) > 1 and parts[1] == 'stop':
                     pending_sounds.append((buffers.get(fl.get('buffer'), '?'), 'stop'))
+                    pending_events.append((fl.get('buffer'),) + pending_sounds[-1] + (0,))
+                elif len(parts) > 1 and parts[1] == 'volume':
+                    pending_events.append((fl.get('buffer'), buffers.get(fl.get('buffer'), '?'), 'volume',
+                                           int(num(fl.get('value', '0')))))
                 if len(parts) > 1 and parts[1] in ('play', 'stop') and 'result' not in fl and 'real' in fl:
                     rec.sound_real.append((num(fl['real']), pending_sounds[-1][0], pending_sounds[-1][1]))
             elif kind == 'traffic' and line.startswith('traffic frame=') and last:

@@ -11,6 +11,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import analysis  # noqa: E402
+import audio  # noqa: E402
 import capture  # noqa: E402
 import record  # noqa: E402
 
@@ -26,6 +27,7 @@ OBJECTS = {'platform': (20.0, 20.0, 12.0), 'building': (15.0, 15.0, 20.0)}
 def write_data(rec, folder):
     os.makedirs(folder, exist_ok=True)
     j = lambda *p: os.path.join(folder, *p)  # noqa: E731
+    audio.write_events(rec, j('sound-events.tsv'))
     with open(j('track.dat'), 'w') as f:
         f.write('# t east north alt_m agl_ft\n')
         for fr in rec.frames:
@@ -229,6 +231,28 @@ def plots(folder):
     return made
 
 
+def sound_folder(renderer):
+    """The module's own wave files, built beside the renderer's tools folder."""
+    return os.environ.get('SV_SOUND_DIR') or os.path.join(
+        os.path.dirname(os.path.dirname(os.path.abspath(renderer))), 'Sightvantage', 'Sound')
+
+
+def add_sound(folder, out, renderer):
+    """The sound track, as long as the video, muxed into it."""
+    events_path = os.path.join(folder, 'sound-events.tsv')
+    sounds = sound_folder(renderer)
+    if not os.path.exists(events_path) or not os.path.isdir(sounds):
+        return
+    with open(os.path.join(folder, 'views.tsv')) as f:
+        frames = sum(1 for line in f if line.startswith('row '))
+    wav = os.path.join(folder, 'sound.wav')
+    audio.render(audio.read_events(events_path), sounds, frames, FPS, wav)
+    muxed = out + '.muxed.webm'
+    subprocess.run(['ffmpeg', '-v', 'error', '-y', '-i', out, '-i', wav, '-map', '0:v', '-map', '1:a', '-c:v', 'copy',
+                    '-c:a', 'libopus', '-b:a', '48k', muxed], check=True)
+    os.replace(muxed, out)
+
+
 def video(folder, renderer, gif):
     table = os.path.join(folder, 'views.tsv')
     name = os.path.basename(os.path.normpath(folder))
@@ -241,6 +265,7 @@ def video(folder, renderer, gif):
     r.stdout.close()
     if r.wait() != 0:
         raise SystemExit('render_views failed on ' + table)
+    add_sound(folder, out, renderer)
     if gif:
         step = FPS // GIF_FPS
         gh = VIDEO_H * GIF_W // VIDEO_W
@@ -271,18 +296,25 @@ def index(report):
            '<p>Each flight is a scenario of the simulator stand-in played with the real module under Wine; '
            'the numbers, plots and videos come from its record.</p>']
     cost = os.path.join(report, 'frame-cost.txt')
+    titles = {}
+    for d in flights:
+        path = os.path.join(report, d, 'title.txt')
+        titles[d] = open(path).read().strip() if os.path.exists(path) else d
+    contents = ([('frame-cost', 'Frame cost')] if os.path.exists(cost) else []) + [(d, titles[d]) for d in flights]
+    out.append('<nav id="contents"><h2>Contents</h2><ol>%s</ol></nav>'
+               % ''.join('<li><a href="#%s">%s</a></li>' % (html.escape(a), html.escape(t)) for a, t in contents))
     if os.path.exists(cost):
         out.append('<h2 id="frame-cost">Frame cost</h2>')
-        out.append('<p>What the module costs per frame in three heavy scenes, from a short measure-frames run in the '
-                   'stand-in: its own share of the frame message\'s round trip (with the module, less with two empty '
-                   'hooks), median and 99th percentile in microseconds, and the median\'s share of a 60 Hz frame. '
-                   'Real timings: they vary from run to run.</p>')
+        out.append('<p>What the module costs per frame in the heavy scenes of the benchmark, from a short '
+                   'measure-frames run in the stand-in: for every frame, the frame message\'s round trip with the '
+                   'module less that of the same slot of the same round with two empty hooks; the median of these '
+                   'differences in microseconds with its 95% interval (a block bootstrap with a fixed seed), and '
+                   'the median\'s share of a 60 Hz frame. The tail comes from the step timers of the measuring '
+                   'build when it ran, else none is given. Real timings: they vary from run to run.</p>')
         out.append('<pre>%s</pre>' % html.escape(open(cost).read()))
     for d in flights:
         folder = os.path.join(report, d)
-        title = open(os.path.join(folder, 'title.txt')).read().strip() if os.path.exists(
-            os.path.join(folder, 'title.txt')) else d
-        out.append('<h2 id="%s">%s</h2>' % (html.escape(d), html.escape(title)))
+        out.append('<h2 id="%s">%s</h2>' % (html.escape(d), html.escape(titles[d])))
         out.append('<pre>%s</pre>' % html.escape(open(os.path.join(folder, 'summary.txt')).read()))
         if os.path.exists(os.path.join(folder, d + '.webm')):
             out.append('<figure><video controls preload="metadata" width="%d" height="%d" src="%s/%s.webm"></video>'
