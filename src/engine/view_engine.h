@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/head_tracker.h"
 #include "host/host_records.h"
 #include "host/host_types.h"
 #include "math/types.h"
@@ -168,6 +169,10 @@ struct ViewEngine {
   WalkerState walker;
   MovementRequests move;
   EngineInput input;
+  // A tracked head, off unless the user switches it on; the settings are
+  // handed over by the frame update before every step.
+  HeadTrackerSettings trackerSettings;
+  HeadTrackerState tracker;
 };
 
 // Per-frame entry while the internal view functions are on; returns 1.
