@@ -1,8 +1,10 @@
 # The measuring build of the module: the same objects as the shipped DLL,
 # linked with its timed functions sent through src/win32/measure, and an
 # export MeasuredSteps that the stand-in reads. Built as a file of its own
-# name beside the module, never packaged or shipped.
-option(SV_MEASURING_MODULE "Also build Sightvantage2004-measuring.dll, which times its steps" OFF)
+# name beside the module, never packaged or shipped; on by default so that
+# the suite runs its scenarios (the surface search and the traffic step
+# beside their floors, warm and cold).
+option(SV_MEASURING_MODULE "Also build Sightvantage2004-measuring.dll, which times its steps" ON)
 if(SV_MEASURING_MODULE)
   # The timed functions, by their linker names (see step_timing.cpp).
   set(SV_MEASURED_FUNCTIONS

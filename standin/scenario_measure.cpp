@@ -6,6 +6,10 @@
 // module's two hooks, which do nothing ("null-hooks"). Wine's message round
 // trip switches between a fast and a slow state for seconds at a time;
 // blocks of a few frames meet both states in every phase alike.
+// In the cold mode ("cold on") 64 MB are touched before every timed frame of
+// every phase, outside the timed interval, and the measuring build flushes
+// before each timed step and its floor, as a simulator's rendering between
+// two frames would leave the caches.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +26,21 @@ const double kFrameAt60HzUs = 1e6 / 60.0;
 
 enum Phase { kPhaseModule, kPhaseNullHooks, kPhaseNone, kPhaseCount };
 const char* const kPhaseNames[kPhaseCount] = {"module", "null-hooks", "none"};
-const char* const kStepNames[kMeasuredStepCount] = {"frame", "traffic-step", "traffic-list", "surface-search"};
+const char* const kStepNames[kMeasuredStepCount] = {"frame",          "traffic-step",  "traffic-list",
+                                                    "surface-search", "traffic-floor", "surface-floor"};
+
+// The cold mode's flush: every cache line of kColdBytes read. Written once
+// when allocated, so that each page is memory of its own (not the shared
+// page of zeros), then only read, so that the frame does not pay for
+// writing back what the flush left dirty.
+uint8_t* g_coldBytes = nullptr;
+volatile uint32_t g_coldSink;
+void FlushCaches() {
+  if (g_coldBytes == nullptr) return;
+  uint32_t sum = 0;
+  for (uint32_t i = 0; i < kColdBytes; i += 64) sum += g_coldBytes[i];
+  g_coldSink = sum;
+}
 
 double g_microsecondsPerTick = 0.0;
 
@@ -60,6 +78,7 @@ struct Worker {
   // One block: frames to run, where their times go (null: not kept).
   bool send;
   int frames;
+  bool cold;
   double* out;
   int seen;  // 1126 seen by the window
   volatile LONG stop;
@@ -97,6 +116,7 @@ DWORD WINAPI WorkerMain(void* arg) {
     WaitForSingleObject(w->go, INFINITE);
     if (w->stop) break;
     for (int i = 0; i < w->frames; ++i) {
+      if (w->cold) FlushCaches();
       double us = TimedFrame(window, w->send);
       if (w->out) w->out[i] = us;
     }
@@ -125,8 +145,9 @@ bool StartWorker(Worker* w, bool nullHooks, DWORD_PTR cpu) {
   return true;
 }
 
-void RunWorkerBlock(Worker* w, int frames, bool send, double* out) {
+void RunWorkerBlock(Worker* w, int frames, bool send, bool cold, double* out) {
   w->frames = frames;
+  w->cold = cold;
   w->send = send;
   w->out = out;
   SetEvent(w->go);
@@ -162,7 +183,8 @@ struct ModuleBlock {
   HWND target;
   bool send;
   double dt;
-  const MeasuredSteps* steps;  // the measuring build's export, or null
+  bool cold;
+  MeasuredSteps* steps;  // the measuring build's export, or null
   double* out;                 // frame times (null: not kept)
   double* stepOut[kMeasuredStepCount];
   int stepCount[kMeasuredStepCount];
@@ -175,9 +197,12 @@ void RunModuleBlock(ModuleBlock* b, int frames) {
     const uint32_t before = b->steps ? b->steps->frames : 0;
     DriftTraffic();
     AdvanceTracker();
+    if (b->cold) FlushCaches();
     g_inFrame = 1;
     double us = TimedFrame(b->target, b->send);
     g_inFrame = 0;
+    // The floors and the flushes inside the frame are not the module's work.
+    if (b->steps && b->steps->frames != before) us -= b->steps->extraMicroseconds;
     if (b->out) b->out[i] = us;
     if (!b->out || !b->steps || b->steps->frames == before) continue;
     for (int s = 0; s < kMeasuredStepCount; ++s)
@@ -191,7 +216,7 @@ void RunPhaseBlock(int phase, int frames, double* out, ModuleBlock* module, Work
     module->out = out;
     RunModuleBlock(module, frames);
   } else {
-    RunWorkerBlock(&workers[phase == kPhaseNullHooks ? 0 : 1], frames, send, out);
+    RunWorkerBlock(&workers[phase == kPhaseNullHooks ? 0 : 1], frames, send, module->cold, out);
   }
 }
 
@@ -232,6 +257,7 @@ struct Request {
   double dt;
   HWND target;
   bool send;
+  bool cold;
   const char* label;
   bool samples;  // record every frame's time of the module and the empty hooks
 };
@@ -244,6 +270,7 @@ bool ParseRequest(const Line& l, int first, Request* r) {
   r->dt = 1.0 / 60.0;
   r->target = g_options.frameToMain ? g_mainWindow : g_childWindow;
   r->send = false;
+  r->cold = false;
   r->label = "measure";
   r->samples = false;
   for (int i = first + 1; i < l.count; i += 2) {
@@ -257,6 +284,9 @@ bool ParseRequest(const Line& l, int first, Request* r) {
     } else if (Is(l, i, "via")) {
       if (!Is(l, i + 1, "post") && !Is(l, i + 1, "send")) return false;
       r->send = Is(l, i + 1, "send");
+    } else if (Is(l, i, "cold")) {
+      if (!Is(l, i + 1, "on") && !Is(l, i + 1, "off")) return false;
+      r->cold = Is(l, i + 1, "on");
     } else if (Is(l, i, "label")) {
       r->label = l.token[i + 1];
     } else if (Is(l, i, "samples")) {
@@ -290,6 +320,15 @@ int MeasureFrames(const Line& l, int first) {
   double* memory = static_cast<double*>(
       VirtualAlloc(nullptr, sizeof(double) * n * slots, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
   if (!memory) return Bad("measure-frames: out of memory");
+  if (r.cold && g_coldBytes == nullptr) {
+    g_coldBytes = static_cast<uint8_t*>(VirtualAlloc(nullptr, kColdBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (g_coldBytes != nullptr)
+      for (uint32_t i = 0; i < kColdBytes; i += 64) g_coldBytes[i] = static_cast<uint8_t>(i >> 6);
+  }
+  if (r.cold && g_coldBytes == nullptr) {
+    VirtualFree(memory, 0, MEM_RELEASE);
+    return Bad("measure-frames: out of memory");
+  }
   double* samples[kPhaseCount];
   for (int p = 0; p < kPhaseCount; ++p) samples[p] = memory + p * n;
 
@@ -309,7 +348,11 @@ int MeasureFrames(const Line& l, int first) {
   module.target = r.target;
   module.send = r.send;
   module.dt = r.dt;
-  module.steps = g_module ? reinterpret_cast<const MeasuredSteps*>(GetProcAddress(g_module, "MeasuredSteps")) : nullptr;
+  module.cold = r.cold;
+  module.steps = g_module ? reinterpret_cast<MeasuredSteps*>(GetProcAddress(g_module, "MeasuredSteps")) : nullptr;
+  if (module.steps) module.steps->cold = r.cold ? 1 : 0;
+  const uint32_t mismatchesBefore = module.steps ? module.steps->floorMismatches : 0;
+  const uint32_t floorRunsBefore = module.steps ? module.steps->floorRuns : 0;
   for (int s = 0; s < kMeasuredStepCount; ++s) module.stepOut[s] = memory + (kPhaseCount + s) * n;
   g_frameMessagesSeen = 0;
 
@@ -333,23 +376,11 @@ int MeasureFrames(const Line& l, int first) {
   StopWorker(&workers[1]);
   if (previousCpus) SetThreadAffinityMask(GetCurrentThread(), previousCpus);
 
-  Figures f[kPhaseCount];
-  for (int p = 0; p < kPhaseCount; ++p) f[p] = Quantiles(samples[p], n);
+  // The frames in pairs, recorded before the quantiles sort them: sample i
+  // of both phases is the same slot of the same round, for statistics of the
+  // per-frame difference.
   char line[1024];
-  std::snprintf(line, sizeof line, "frame-cost label=%s frames=%d block=%ld via=%s to=%s module=%s null-hooks=%s",
-                r.label, n, r.block, r.send ? "send" : "post", WindowName(r.target), g_module ? "loaded" : "absent",
-                refused == 0 ? "ok" : "refused");
-  Append(line, sizeof line, "dt", r.dt, 6);
-  size_t len = std::strlen(line);
-  std::snprintf(line + len, sizeof line - len, " passed=%d,%d,%d", g_frameMessagesSeen, seenNull, seenNone);
-  for (int p = 0; p < kPhaseCount; ++p) AppendFigures(line, sizeof line, kPhaseNames[p], f[p]);
-  const Figures own = {f[kPhaseModule].median - f[kPhaseNullHooks].median,
-                       f[kPhaseModule].p99 - f[kPhaseNullHooks].p99};
-  AppendFigures(line, sizeof line, "own", own);
-  Append(line, sizeof line, "own-frame-pct", own.median / kFrameAt60HzUs * 100.0, 3);
-  Rec("%s", line);
-  // The frames in pairs: sample i of both phases is the same slot of the
-  // same round, for statistics of the per-frame difference.
+  size_t len = 0;
   const int kPerLine = 50;
   for (int p = 0; r.samples && p <= kPhaseNullHooks; ++p) {
     for (int from = 0; from < n; from += kPerLine) {
@@ -362,13 +393,38 @@ int MeasureFrames(const Line& l, int first) {
     }
   }
 
+  Figures f[kPhaseCount];
+  for (int p = 0; p < kPhaseCount; ++p) f[p] = Quantiles(samples[p], n);
+  std::snprintf(line, sizeof line,
+                "frame-cost label=%s frames=%d block=%ld via=%s to=%s mode=%s module=%s null-hooks=%s", r.label, n,
+                r.block, r.send ? "send" : "post", WindowName(r.target), r.cold ? "cold" : "warm",
+                g_module ? "loaded" : "absent", refused == 0 ? "ok" : "refused");
+  Append(line, sizeof line, "dt", r.dt, 6);
+  len = std::strlen(line);
+  std::snprintf(line + len, sizeof line - len, " passed=%d,%d,%d", g_frameMessagesSeen, seenNull, seenNone);
+  for (int p = 0; p < kPhaseCount; ++p) AppendFigures(line, sizeof line, kPhaseNames[p], f[p]);
+  const Figures own = {f[kPhaseModule].median - f[kPhaseNullHooks].median,
+                       f[kPhaseModule].p99 - f[kPhaseNullHooks].p99};
+  AppendFigures(line, sizeof line, "own", own);
+  Append(line, sizeof line, "own-frame-pct", own.median / kFrameAt60HzUs * 100.0, 3);
+  Rec("%s", line);
   if (module.steps) {
-    std::snprintf(line, sizeof line, "frame-steps label=%s", r.label);
+    module.steps->cold = 0;
+    std::snprintf(line, sizeof line, "frame-steps label=%s mode=%s", r.label, r.cold ? "cold" : "warm");
+    Figures steps[kMeasuredStepCount];
     for (int s = 0; s < kMeasuredStepCount; ++s) {
       len = std::strlen(line);
       std::snprintf(line + len, sizeof line - len, " %s-frames=%d", kStepNames[s], module.stepCount[s]);
-      AppendFigures(line, sizeof line, kStepNames[s], Quantiles(module.stepOut[s], module.stepCount[s]));
+      steps[s] = Quantiles(module.stepOut[s], module.stepCount[s]);
+      AppendFigures(line, sizeof line, kStepNames[s], steps[s]);
     }
+    // Each step beside its floor: the ratio of the medians.
+    Append(line, sizeof line, "traffic-ratio", steps[kStepTrafficTrack].median / steps[kStepTrafficFloor].median, 2);
+    Append(line, sizeof line, "surface-ratio", steps[kStepSurfaceSearch].median / steps[kStepSurfaceFloor].median, 2);
+    len = std::strlen(line);
+    std::snprintf(line + len, sizeof line - len, " floor-runs=%u floor-mismatches=%u",
+                  static_cast<unsigned>(module.steps->floorRuns - floorRunsBefore),
+                  static_cast<unsigned>(module.steps->floorMismatches - mismatchesBefore));
     Rec("%s", line);
   }
   VirtualFree(memory, 0, MEM_RELEASE);
@@ -377,7 +433,7 @@ int MeasureFrames(const Line& l, int first) {
 
 const CommandRow kRows[] = {
     {"measure-frames",
-     "measure-frames N [block B] [dt S] [to main|child] [via post|send] [label NAME] [samples on|off]", 1, 13,
+     "measure-frames N [block B] [dt S] [to main|child] [via post|send] [cold on|off] [label NAME] [samples on|off]", 1, 15,
      MeasureFrames},
 };
 const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);

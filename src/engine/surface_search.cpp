@@ -4,8 +4,11 @@
 // cyclic sequence ends instead of reading astray or running forever.
 //
 // Each object costs one probe at most (readability is judged by whole pages
-// and remembered across objects) and a few small reads: its data pointer,
-// the head of its block directory and its code in windows of 64 bytes.
+// or learnt for whole regions, and remembered across objects) and a few
+// small reads: its data pointer, the head of its block directory and its
+// code. Inside a range known readable the reads are plain loads through the
+// seam's pointer to it (HostBytes), bounds checked once per record or run
+// of triangles; a copy is made only where the seam gives no pointer.
 //
 // Most objects of the list stand far from the walker. Their reference point
 // is only turned into a local offset when a bounding sphere cannot be
@@ -48,9 +51,17 @@ const double kRejectMargin = 1.0;
 const double kInversePi = 1.0 / kPi;
 const double kSqrt2 = 1.4142135623730951;
 
-// Host memory known to be readable: [lo, hi).
+// Host memory known to be readable: [lo, hi), and the seam's pointer to lo
+// (null: reads are copied).
 struct ReadableRange {
   uint64_t lo, hi;
+  const uint8_t* bytes;
+};
+
+// Bytes of code that reads may use in place: [lo, hi) at bytes.
+struct CodeView {
+  uint64_t lo, hi;
+  const uint8_t* bytes;
 };
 
 // The bounds of one object's trace and the reads already known to be safe.
@@ -59,10 +70,10 @@ struct TraceContext {
   SurfaceProbe* out;
   uint64_t lo, hi;            // the window reads must stay in
   ReadableRange readable;     // last range probed readable
-  uint64_t chunkLo, chunkHi;  // what chunk holds
-  uint8_t chunk[64];          // a far object needs one or two of these
+  CodeView view;              // the readable part of the window, or the chunk
+  uint8_t chunk[64];          // a copy where the seam gives no pointer
   int32_t work;               // what this object may still do
-  int32_t* searchWork;        // what the search may still do
+  int32_t searchWork;         // what the search may still do
   int vertical;               // the probe is the walker's vertical ray
   double probeCosLatitude;    // cos of the probe's latitude
   Vec3 probeSphere;           // the probe's position on the sphere, for the conversions
@@ -81,23 +92,46 @@ ReadableExtents g_extents;
 // readable only in part of a page (the tests' fake) is probed exactly.
 // Nothing is unmapped during a search (it runs on the host's window
 // thread), so the range stays valid for it.
-int EnsureReadable(ReadableRange& r, uint64_t address, uint64_t end) {
-  if (address >= r.lo && end <= r.hi) return 1;
-  if (FindReadableExtent(&g_extents, address, end, &r.lo, &r.hi)) return 1;
+int Known(ReadableRange& r, uint64_t lo, uint64_t hi) {
+  r.lo = lo;
+  r.hi = hi;
+  r.bytes = HostBytes(static_cast<HostAddress>(lo), static_cast<uint32_t>(hi - lo));
+  return 1;
+}
+
+int LearnReadable(ReadableRange& r, uint64_t address, uint64_t end) {
+  uint64_t lo, hi;
+  if (FindReadableExtent(&g_extents, address, end, &lo, &hi)) return Known(r, lo, hi);
   const uint64_t pageLo = address & ~static_cast<uint64_t>(kPage - 1);
   const uint64_t pageHi = (end + kPage - 1) & ~static_cast<uint64_t>(kPage - 1);
   if (pageHi <= 0x100000000ull &&
-      HostIsReadable(static_cast<HostAddress>(pageLo), static_cast<uint32_t>(pageHi - pageLo))) {
-    r.lo = pageLo;
-    r.hi = pageHi;
-    return 1;
-  }
-  if (end <= 0x100000000ull && HostIsReadable(static_cast<HostAddress>(address), static_cast<uint32_t>(end - address))) {
-    r.lo = address;
-    r.hi = end;
-    return 1;
-  }
+      HostIsReadable(static_cast<HostAddress>(pageLo), static_cast<uint32_t>(pageHi - pageLo)))
+    return Known(r, pageLo, pageHi);
+  if (end <= 0x100000000ull && HostIsReadable(static_cast<HostAddress>(address), static_cast<uint32_t>(end - address)))
+    return Known(r, address, end);
   return 0;
+}
+
+inline int EnsureReadable(ReadableRange& r, uint64_t address, uint64_t end) {
+  if (address >= r.lo && end <= r.hi) return 1;
+  return LearnReadable(r, address, end);
+}
+
+// The size bytes at address in place when r holds them and the seam gave a
+// pointer, else null (the caller then probes or copies).
+inline const uint8_t* InPlace(const ReadableRange& r, uint64_t address, uint32_t size) {
+  if (r.bytes == nullptr || address < r.lo || address + size > r.hi) return nullptr;
+  return r.bytes + (address - r.lo);
+}
+
+// The same after making sure of the range: 1 and *bytes (null where only a
+// copy can serve) when [address, address + size) is readable, else 0.
+// Inside the range known a single check.
+inline int ReadableBytes(ReadableRange& r, uint64_t address, uint32_t size, const uint8_t** bytes) {
+  if ((*bytes = InPlace(r, address, size)) != nullptr) return 1;
+  if (address + size > 0x100000000ull || !EnsureReadable(r, address, address + size)) return 0;
+  *bytes = InPlace(r, address, size);
+  return 1;
 }
 
 // Copies size bytes at address when they lie in the window and are readable.
@@ -107,37 +141,48 @@ int ReadCode(TraceContext& c, uint64_t address, void* out, uint32_t size) {
   return HostRead(static_cast<HostAddress>(address), out, size);
 }
 
-// Reads the chunk from address on: as much of it as is readable and in the window.
-int RefillChunk(TraceContext& c, uint64_t address, uint32_t size) {
-  c.chunkLo = c.chunkHi = 0;
+// Sets the view to the readable range around address, clipped to the
+// window: in place where the seam gives a pointer, else a chunk copied from
+// address on. 0 when [address, address + size) is outside the window or
+// unreadable.
+int RefillView(TraceContext& c, uint64_t address, uint32_t size) {
+  c.view.lo = c.view.hi = 0;
   const uint64_t end = address + size;
   if (address < c.lo || end > c.hi || !EnsureReadable(c.readable, address, end)) return 0;
+  const uint64_t lo = c.readable.lo > c.lo ? c.readable.lo : c.lo;
+  const uint64_t hi = c.readable.hi < c.hi ? c.readable.hi : c.hi;
+  if (c.readable.bytes != nullptr) {
+    c.view.lo = lo;
+    c.view.hi = hi;
+    c.view.bytes = c.readable.bytes + (lo - c.readable.lo);
+    return 1;
+  }
   uint64_t chunkEnd = address + sizeof c.chunk;
-  if (chunkEnd > c.readable.hi) chunkEnd = c.readable.hi;
-  if (chunkEnd > c.hi) chunkEnd = c.hi;
+  if (chunkEnd > hi) chunkEnd = hi;
   if (!HostRead(static_cast<HostAddress>(address), c.chunk, static_cast<uint32_t>(chunkEnd - address))) return 0;
-  c.chunkLo = address;
-  c.chunkHi = chunkEnd;
+  c.view.lo = address;
+  c.view.hi = chunkEnd;
+  c.view.bytes = c.chunk;
   return 1;
 }
 
 // The size bytes of code at address (at most the chunk's size), valid until
 // the next read, or null when they are outside the window or unreadable.
-// Records are a few bytes each: they are served from a chunk read ahead.
-const uint8_t* CodeAt(TraceContext& c, uint64_t address, uint32_t size) {
-  if (address < c.chunkLo || address + size > c.chunkHi) {
-    if (!RefillChunk(c, address, size)) return nullptr;
+// One check per record while it lies in the view.
+inline const uint8_t* CodeAt(TraceContext& c, uint64_t address, uint32_t size) {
+  if (address < c.view.lo || address + size > c.view.hi) {
+    if (!RefillView(c, address, size)) return nullptr;
   }
-  return c.chunk + (address - c.chunkLo);
+  return c.view.bytes + (address - c.view.lo);
 }
 
 int Spend(TraceContext& c, int32_t units) {
-  if (c.work < units || *c.searchWork < units) {
+  if (c.work < units || c.searchWork < units) {
     c.work = 0;
     return 0;
   }
   c.work -= units;
-  *c.searchWork -= units;
+  c.searchWork -= units;
   return 1;
 }
 
@@ -246,6 +291,18 @@ int SphereOutOfReach(const ReferencePoint& base, const Vec3& centre, double radi
 }
 
 void TestTriangles(TraceContext& c, uint64_t first, int32_t n, const Vec3& offset) {
+  const uint64_t end = first + static_cast<uint64_t>(n) * kSurfaceTriangleSize;
+  // All of them in place: one check for the run.
+  if (c.view.bytes != c.chunk && first >= c.view.lo && end <= c.view.hi) {
+    const uint8_t* at = c.view.bytes + (first - c.view.lo);
+    for (int32_t i = 0; i < n; ++i, at += kSurfaceTriangleSize) {
+      float triangle[12];
+      std::memcpy(triangle, at, sizeof triangle);
+      const double t = RayTriangleDistance(triangle, c.probe->rayOrigin, c.probe->rayDirection, offset);
+      if (t < c.out->best) c.out->best = t;
+    }
+    return;
+  }
   float batch[kTriangleBatch][12];
   for (int32_t done = 0; done < n;) {
     int32_t k = n - done;
@@ -339,10 +396,10 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
 }
 
 // The search's part of a context: the probe and the budget of the search.
-void BeginSearch(TraceContext& c, SurfaceProbe* probe, int32_t* searchWork) {
+void BeginSearch(TraceContext& c, SurfaceProbe* probe) {
   c.probe = probe;
   c.out = probe;
-  c.searchWork = searchWork;
+  c.searchWork = kWorkPerSearch;
   c.vertical = probe->rayOrigin.x == 0.0 && probe->rayOrigin.z == 0.0 && probe->rayDirection.x == 0.0 &&
                probe->rayDirection.y == -1.0 && probe->rayDirection.z == 0.0;
   c.probeCosLatitude = std::cos(probe->position.x * kDegToRad);
@@ -355,7 +412,7 @@ void BeginObject(TraceContext& c, uint64_t lo) {
   c.lo = lo;
   c.hi = lo + kCodeWindow;
   if (c.hi > 0x100000000ull) c.hi = 0x100000000ull;
-  c.chunkLo = c.chunkHi = 0;
+  c.view.lo = c.view.hi = 0;
   c.work = kWorkPerObject;
 }
 
@@ -367,7 +424,7 @@ void BeginObject(TraceContext& c, uint64_t lo) {
 // head, by then in the cache), a quarter as far ahead the record past the
 // block of a code that starts with a reference and a bounding sphere, where
 // the search goes on when the sphere is far. These are hints only
-// (HostPrefetch, which never faults); the reads ahead (the object's record,
+// (HostPrefetchEach, which never faults); the reads ahead (the object's record,
 // its directory's head, the code's first records) are probed as in the
 // search itself. Nothing they find decides a
 // result: the search reads and probes every object as before.
@@ -376,50 +433,95 @@ const int kLookahead = 16;
 struct Lookahead {
   ReadableRange objects;      // probed for the records ahead
   ReadableRange data;         // probed for the directories ahead
+  // Asked for at once after each object's look ahead: two lines a record
+  // ahead (all kLookahead of them at the start), two and one nearer.
+  HostAddress lines[2 * kLookahead + 3];
+  int asked;
   HostAddress dataOf[kLookahead];  // each object's data pointer, 0: none
   HostAddress codeOf[kLookahead];  // the code its first entry leads to, 0: none
 };
 
 // The record of object i ahead: its data pointer kept, its directory asked for.
+// Asks for the lines of [address, address + size) (two at most).
+inline void AskFor(Lookahead& a, HostAddress address, uint32_t size) {
+  a.lines[a.asked++] = address;
+  if ((address ^ (address + size - 1)) >= 64) a.lines[a.asked++] = address + size - 1;
+}
+
 void LookFar(Lookahead& a, HostAddress array, int32_t i) {
   const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
   HostAddress data = 0;
-  if (object + kSceneryObjectSize <= 0x100000000ull && EnsureReadable(a.objects, object, object + kSceneryObjectSize))
-    data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
+  const uint8_t* record;
+  if (ReadableBytes(a.objects, object, kSceneryObjectSize, &record)) {
+    if (record != nullptr)
+      std::memcpy(&data, record + kSceneryObjectData, 4);
+    else
+      data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
+  }
   a.dataOf[i % kLookahead] = data;
   if (data == 0) return;
-  HostPrefetch(data + kBlockDirectory);
-  HostPrefetch(data + kBlockDirectory + kBlockDirectoryHead - 1);
+  AskFor(a, data + kBlockDirectory, kBlockDirectoryHead);
 }
 
 // Object i, nearer: the code its directory's first entry leads to asked for.
 void LookNear(Lookahead& a, int32_t i) {
   const HostAddress data = a.dataOf[i % kLookahead];
   a.codeOf[i % kLookahead] = 0;
-  if (data == 0 || !EnsureReadable(a.data, data, static_cast<uint64_t>(data) + kSceneryDataProbe)) return;
-  uint8_t head[kBlockDirectoryHead];
-  HostRead(data + kBlockDirectory, head, sizeof head);
+  const uint8_t* bytes;
+  if (data == 0 || !ReadableBytes(a.data, data, kSceneryDataProbe, &bytes)) return;
+  uint8_t copy[kBlockDirectoryHead];
+  const uint8_t* head = bytes != nullptr ? bytes + kBlockDirectory : nullptr;
+  if (head == nullptr) {
+    HostRead(data + kBlockDirectory, copy, sizeof copy);
+    head = copy;
+  }
   uint32_t offset;
   std::memcpy(&offset, head + 12, 4);
   if (std::memcmp(head, "PNTR", 4) != 0 || std::memcmp(head + 8, "BLCK", 4) != 0) return;
   const HostAddress code = data + kBlockDirectory + 8 + offset;
   a.codeOf[i % kLookahead] = code;
-  HostPrefetch(code);
-  HostPrefetch(code + 63);
+  AskFor(a, code, 64);
 }
 
 // Object i, nearer still: the record past its first block asked for.
 void LookNearer(Lookahead& a, int32_t i) {
   const HostAddress code = a.codeOf[i % kLookahead];
   const uint32_t size = kSurfaceReferenceLength + kSphereRead;
-  if (code == 0 || !EnsureReadable(a.data, code, static_cast<uint64_t>(code) + size)) return;
-  uint8_t head[kSurfaceReferenceLength + kSphereRead];
-  HostRead(code, head, size);
+  const uint8_t* head;
+  if (code == 0 || !ReadableBytes(a.data, code, size, &head)) return;
+  uint8_t copy[kSurfaceReferenceLength + kSphereRead];
+  if (head == nullptr) {
+    HostRead(code, copy, size);
+    head = copy;
+  }
   uint16_t first, second;
   std::memcpy(&first, head, 2);
   std::memcpy(&second, head + kSurfaceReferenceLength, 2);
   if (first != kSurfaceOpReference || second != kSurfaceOpSphere) return;
-  HostPrefetch(code + kSurfaceReferenceLength + static_cast<uint32_t>(I32At(head + kSurfaceReferenceLength, kSphereSkipOffset)));
+  a.lines[a.asked++] =
+      code + kSurfaceReferenceLength + static_cast<uint32_t>(I32At(head + kSurfaceReferenceLength, kSphereSkipOffset));
+}
+
+// The "BLCK" block of a directory whose first size bytes are at bytes:
+// where its first entry is that block, as most objects' is, found here;
+// else by the directory's full lookup.
+inline HostAddress FirstBlock(HostAddress directory, const uint8_t* bytes, uint32_t size) {
+  int32_t n;
+  uint32_t offset;
+  std::memcpy(&n, bytes + 4, 4);
+  std::memcpy(&offset, bytes + 12, 4);
+  if (n > 0 && offset != 0 && std::memcmp(bytes, "PNTR", 4) == 0 && std::memcmp(bytes + 8, "BLCK", 4) == 0)
+    return directory + 8 + offset;
+  return FindBlockInDirectory(directory, bytes, size, kBlockDirectoryProbed);
+}
+
+// The list's object count, read anew at every step of the walk: in place
+// when the seam gives a pointer.
+inline int32_t ObjectCount(HostAddress header, const uint8_t* list) {
+  if (list == nullptr) return HostReadI32(header + kObjectListCount);
+  int32_t count;
+  std::memcpy(&count, list + kObjectListCount, 4);
+  return count;
 }
 
 }  // namespace
@@ -477,10 +579,9 @@ double RayTriangleDistance(const float triangle[12], const Vec3& o, const Vec3& 
 
 void TraceSurfaceCode(const ViewEngine* engine, HostAddress pc, const Vec3& inherited, SurfaceProbe* probe) {
   (void)engine;
-  int32_t searchWork = kWorkPerSearch;
   BeginReadableExtents(&g_extents, kProbesPerExtentQuery);
   TraceContext c = {};
-  BeginSearch(c, probe, &searchWork);
+  BeginSearch(c, probe);
   BeginObject(c, pc);
   Trace(c, pc, inherited, 0);
 }
@@ -489,38 +590,51 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
   probe->best = kNoSurfaceHit;
   const HostAddress header = engine->host.objectListAddress;
   if (header == 0 || !HostIsReadable(header, kObjectListHeaderSize)) return 0;
+  const uint8_t* list = HostBytes(header, kObjectListHeaderSize);
   const HostAddress array = HostReadU32(header + kObjectListArray);
-  int32_t searchWork = kWorkPerSearch;
   BeginReadableExtents(&g_extents, kProbesPerExtentQuery);
   TraceContext c = {};
-  BeginSearch(c, probe, &searchWork);
-  ReadableRange objects = {0, 0};
+  BeginSearch(c, probe);
+  ReadableRange objects = {0, 0, nullptr};
   const Vec3 origin = {0.0, 0.0, 0.0};
   Lookahead ahead = {};
   const int lookahead = HostPrefetchHelps();
   int32_t far = 0;
   // The host may change its list between frames, so the count is read anew
   // at every step.
-  for (int32_t i = 0; i < kMaxObjects && i < HostReadI32(header + kObjectListCount) && searchWork > 0; ++i) {
+  for (int32_t i = 0; i < kMaxObjects && i < ObjectCount(header, list) && c.searchWork > 0; ++i) {
     if (lookahead) {
-      const int32_t count = HostReadI32(header + kObjectListCount);
+      const int32_t count = ObjectCount(header, list);
       for (; far < kMaxObjects && far < count && far <= i + kLookahead - 1; ++far) LookFar(ahead, array, far);
       if (i + kLookahead / 2 < far) LookNear(ahead, i + kLookahead / 2);
       if (i + kLookahead / 4 < far) LookNearer(ahead, i + kLookahead / 4);
+      if (ahead.asked > 0) HostPrefetchEach(ahead.lines, ahead.asked);
+      ahead.asked = 0;
     }
     const uint64_t object = array + static_cast<uint64_t>(kSceneryObjectSize) * static_cast<uint32_t>(i);
     if (object + kSceneryObjectSize > 0x100000000ull) break;
-    if (!EnsureReadable(objects, object, object + kSceneryObjectSize)) continue;
-    const HostAddress data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
+    const uint8_t* record;
+    if (!ReadableBytes(objects, object, kSceneryObjectSize, &record)) continue;
+    HostAddress data;
+    if (record != nullptr)
+      std::memcpy(&data, record + kSceneryObjectData, 4);
+    else
+      data = HostReadU32(static_cast<HostAddress>(object) + kSceneryObjectData);
     // The data's probe also covers the code that lies in the same pages,
     // as the code of small objects does.
-    if (data == 0 || !EnsureReadable(c.readable, data, static_cast<uint64_t>(data) + kSceneryDataProbe)) continue;
+    const uint8_t* bytes;
+    if (data == 0 || !ReadableBytes(c.readable, data, kSceneryDataProbe, &bytes)) continue;
     // The tag, the count and the first entry: the memory of most objects is
     // touched by the search only here and in its code, cache line by line.
-    uint8_t directory[kBlockDirectoryHead];
-    HostRead(data + kBlockDirectory, directory, sizeof directory);
-    const HostAddress block =
-        FindBlockInDirectory(data + kBlockDirectory, directory, sizeof directory, kBlockDirectoryProbed);
+    uint8_t copy[kBlockDirectoryHead];
+    const uint8_t* directory = bytes != nullptr ? bytes + kBlockDirectory : nullptr;
+    uint32_t size = kBlockDirectoryProbed;
+    if (directory == nullptr) {
+      HostRead(data + kBlockDirectory, copy, sizeof copy);
+      directory = copy;
+      size = sizeof copy;
+    }
+    const HostAddress block = FirstBlock(data + kBlockDirectory, directory, size);
     if (block == 0) continue;
     // The window of reads starts at the object's data.
     BeginObject(c, data);

@@ -70,30 +70,57 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
   int filled = 0;
   ReadableExtents known;
   BeginReadableExtents(&known, kProbesPerExtentQuery);
+  // The container's function table, the same for every aircraft: probed
+  // and read once while it stays the same.
+  HostAddress lastTable = 0, lastDataFunction = 0;
   for (int32_t j = 0; j < n && j < capacity; ++j) {
     HostAddress object = HostCall2(g_traffic.get, g_traffic.iface, static_cast<uint32_t>(j));
-    if (object == 0 || !ListReadable(known, object, kObjectIdentifier + 4)) continue;
-    HostAddress table = HostReadU32(object);
-    // The container's function table, the same for every aircraft: its
-    // probe touches a line in the cache.
-    HostAddress dataFunction = table ? HostProbedU32(table + kObjectDataEntry) : 0;
+    // Inside the regions known the reads are plain loads in place.
+    const uint8_t* at = object ? KnownReadableBytes(&known, object, kObjectIdentifier + 4) : nullptr;
+    HostAddress table;
+    if (at != nullptr) {
+      std::memcpy(&table, at, 4);
+    } else {
+      if (object == 0 || !ListReadable(known, object, kObjectIdentifier + 4)) continue;
+      table = HostReadU32(object);
+    }
+    if (table != lastTable) {
+      lastTable = table;
+      lastDataFunction = table ? ListProbedU32(known, table + kObjectDataEntry) : 0;
+    }
+    const HostAddress dataFunction = lastDataFunction;
     if (dataFunction == 0) continue;
     HostAddress result = HostCall1(dataFunction, object);
-    HostAddress data = result ? ListProbedU32(known, result + kResultAircraftData) : 0;
+    HostAddress data = 0;
+    if (result != 0 && (at = KnownReadableBytes(&known, result + kResultAircraftData, 4)) != nullptr)
+      std::memcpy(&data, at, 4);
+    else if (result != 0)
+      data = ListProbedU32(known, result + kResultAircraftData);
     if (data == 0) continue;
     // The fields read lie in other cache lines than the two bytes the probe
     // touches: asked for first, their misses overlap the probe's.
-    HostPrefetch(data + kDataSkipWord);
-    HostPrefetch(data + kDataLatitude);
-    HostPrefetch(data + kDataAltitude + 7);
-    if (!ListReadable(known, data, kDataNumericSize)) continue;
-    if (HostReadU32(data + kDataSkipWord) != 0) continue;
+    uint32_t skip;
+    if ((at = KnownReadableBytes(&known, data, kDataNumericSize)) != nullptr) {
+      // In place the hints cost no call.
+      __builtin_prefetch(at + kDataLatitude);
+      __builtin_prefetch(at + kDataAltitude + 7);
+      std::memcpy(&skip, at + kDataSkipWord, 4);
+    } else {
+      const HostAddress lines[3] = {data + kDataSkipWord, data + kDataLatitude, data + kDataAltitude + 7};
+      HostPrefetchEach(lines, 3);
+      if (!ListReadable(known, data, kDataNumericSize)) continue;
+      skip = HostReadU32(data + kDataSkipWord);
+    }
+    if (skip != 0) continue;
 
     TrafficItem* item = &items[filled];
     std::memset(item, 0, sizeof *item);
     // Latitude, longitude and altitude lie side by side: one read.
     double position[3];
-    HostRead(data + kDataLatitude, position, sizeof position);
+    if (at != nullptr)
+      std::memcpy(position, at + kDataLatitude, sizeof position);
+    else
+      HostRead(data + kDataLatitude, position, sizeof position);
     item->latitude = position[0];
     item->longitude = position[1];
     item->altitude = position[2];
@@ -102,6 +129,12 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
     ++filled;
   }
   return filled;
+}
+
+void TrafficListInterface(HostAddress* iface, HostAddress* count, HostAddress* get) {
+  *iface = g_traffic.iface;
+  *count = g_traffic.count;
+  *get = g_traffic.get;
 }
 
 void ReadTrafficIdentity(TrafficItem* item) {

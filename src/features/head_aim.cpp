@@ -14,29 +14,6 @@ RotationAngle AngleOf(double a) {
   return r;
 }
 
-// The rotations of RotateX, RotateY and RotateZ with their sine and cosine
-// taken once for many points.
-void TurnX(Vec3& v, const RotationAngle& r) {
-  const double y = v.y;
-  const double z = v.z;
-  v.y = r.c * y - r.s * z;
-  v.z = r.s * y + r.c * z;
-}
-
-void TurnY(Vec3& v, const RotationAngle& r) {
-  const double x = v.x;
-  const double z = v.z;
-  v.x = r.c * x + r.s * z;
-  v.z = r.c * z - r.s * x;
-}
-
-void TurnZ(Vec3& v, const RotationAngle& r) {
-  const double x = v.x;
-  const double y = v.y;
-  v.x = r.c * x - r.s * y;
-  v.y = r.s * x + r.c * y;
-}
-
 }  // namespace
 
 SpherePoint SphereOf(double latitude, double longitude, double altitudeFeet) {
@@ -57,17 +34,6 @@ void PrepareOwnAxes(OwnAxes* axes, const AircraftState& own) {
 
 Vec3 OffsetInOwnAxes(const OwnAxes& axes, const SpherePoint& p) {
   return OffsetOfEarthCentred(axes, GeoToEarthCentred(p));
-}
-
-Vec3 OffsetOfEarthCentred(const OwnAxes& axes, const Vec3& e) {
-  Vec3 d = {e.x - axes.centre.x, e.y - axes.centre.y, e.z - axes.centre.z};
-  TurnY(d, axes.toLocal[0]);
-  TurnX(d, axes.toLocal[1]);
-  TurnX(d, axes.toLocal[2]);
-  TurnY(d, axes.toAircraft[0]);
-  TurnX(d, axes.toAircraft[1]);
-  TurnZ(d, axes.toAircraft[2]);
-  return d;
 }
 
 void HeadAnglesToward(Vec3 offset, double* pitch, double* heading) {

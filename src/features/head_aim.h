@@ -31,7 +31,8 @@ void PrepareOwnAxes(OwnAxes* axes, const AircraftState& own);
 Vec3 OffsetInOwnAxes(const OwnAxes& axes, const SpherePoint& p);
 // The same offset from the point's earth-centred position (GeoToEarthCentred,
 // the trigonometry of the two), for a caller that keeps that position.
-Vec3 OffsetOfEarthCentred(const OwnAxes& axes, const Vec3& centred);
+// Inline: the traffic step runs it for hundreds of aircraft a frame.
+inline Vec3 OffsetOfEarthCentred(const OwnAxes& axes, const Vec3& centred);
 
 // Head angles in degrees toward an offset: heading positive right, pitch
 // positive down, each reduced by 360 when above 180.
@@ -39,3 +40,39 @@ void HeadAnglesToward(Vec3 offset, double* pitch, double* heading);
 // Writes pitch and heading into lookTarget and copies it into look, so the
 // view turns at once. Angles that are not finite are not written: 0.
 int AimHead(ViewEngine* engine, double pitch, double heading);
+
+// ---- inline parts ----
+
+// The rotations of RotateX, RotateY and RotateZ with their sine and cosine
+// taken once for many points.
+inline void TurnX(Vec3& v, const RotationAngle& r) {
+  const double y = v.y;
+  const double z = v.z;
+  v.y = r.c * y - r.s * z;
+  v.z = r.s * y + r.c * z;
+}
+
+inline void TurnY(Vec3& v, const RotationAngle& r) {
+  const double x = v.x;
+  const double z = v.z;
+  v.x = r.c * x + r.s * z;
+  v.z = r.c * z - r.s * x;
+}
+
+inline void TurnZ(Vec3& v, const RotationAngle& r) {
+  const double x = v.x;
+  const double y = v.y;
+  v.x = r.c * x - r.s * y;
+  v.y = r.s * x + r.c * y;
+}
+
+inline Vec3 OffsetOfEarthCentred(const OwnAxes& axes, const Vec3& e) {
+  Vec3 d = {e.x - axes.centre.x, e.y - axes.centre.y, e.z - axes.centre.z};
+  TurnY(d, axes.toLocal[0]);
+  TurnX(d, axes.toLocal[1]);
+  TurnX(d, axes.toLocal[2]);
+  TurnY(d, axes.toAircraft[0]);
+  TurnX(d, axes.toAircraft[1]);
+  TurnZ(d, axes.toAircraft[2]);
+  return d;
+}

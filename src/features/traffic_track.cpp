@@ -39,6 +39,7 @@ TrafficTrackState g_trafficTrack;
 TrafficItem g_traffic[kTrafficCapacity];
 // The distance order of g_traffic.
 TrafficRank g_order[kTrafficCapacity];
+int g_measured;  // items of g_traffic measured by the last step
 
 // Each slot's earth-centred position as last computed, with the position
 // it came from. Parked and holding aircraft, most of the traffic at any
@@ -88,6 +89,13 @@ struct ComesBefore {
 void ResetTrafficTrack() {
   std::memset(&g_trafficTrack, 0, sizeof g_trafficTrack);
   std::memset(g_centred, 0, sizeof g_centred);
+  g_measured = 0;
+}
+
+int LastTrafficStep(const TrafficItem** items, const TrafficRank** order) {
+  *items = g_traffic;
+  *order = g_order;
+  return g_measured;
 }
 
 int TrafficTrackIndex() { return g_trafficTrack.index; }
@@ -140,6 +148,7 @@ void RunTrafficTrackStep(const FeatureContext& c) {
   TrafficTrackState& t = g_trafficTrack;
   if (t.index < 0 || t.index >= n) t.index = 0;
   if (t.index >= s.MaxTracks) t.index = 0;
+  g_measured = n;
   if (n == 0) return;
 
   MeasureTraffic(g_traffic, n, *c.aircraft, s);

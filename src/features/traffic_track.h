@@ -6,6 +6,7 @@ struct AircraftState;
 struct FeatureContext;
 struct Settings;
 struct TrafficItem;
+struct TrafficRank;
 
 // At most this many aircraft of the host's traffic are looked at per step.
 enum { kTrafficCapacity = 512 };
@@ -30,6 +31,10 @@ void NearestTraffic();
 int TrafficTrackIndex();
 // The name the lock holds; empty until captured.
 const char* TrafficLockedName();
+
+// The last step's measured items and their distance order, for a
+// measurement that checks them; the number of items (0: none measured).
+int LastTrafficStep(const TrafficItem** items, const TrafficRank** order);
 
 // Fills the offset in the own aircraft's axes, the distance and the
 // excluded flag of n items read from the host. Item i is the step's slot i:

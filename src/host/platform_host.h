@@ -22,6 +22,10 @@ int HostReadableExtent(HostAddress address, uint64_t* lo, uint64_t* hi);
 // Copies size bytes; 1 on success, 0 when the fake has no memory there
 // (the DLL reads directly and always reports 1).
 int HostRead(HostAddress address, void* out, uint32_t size);
+// The size bytes at address for plain loads, or null when the seam cannot
+// hand them out (the fake: not all in one readable region). The caller has
+// found them readable; the pointer serves while the step frees nothing.
+const uint8_t* HostBytes(HostAddress address, uint32_t size);
 int HostWrite(HostAddress address, const void* in, uint32_t size);
 
 // Asks for the cache line at address to be fetched ahead of its read. A hint:
@@ -30,6 +34,8 @@ void HostPrefetch(HostAddress address);
 // 1 when HostPrefetch asks the memory for anything (the DLL): only then is
 // reading ahead to find what to ask for worth its reads.
 int HostPrefetchHelps();
+// HostPrefetch of each of count addresses, in one call.
+void HostPrefetchEach(const HostAddress* addresses, int count);
 
 // Calls a host function pointer with the standard (callee-cleaned) convention.
 uint32_t HostCall0(HostAddress function);

@@ -27,6 +27,7 @@ int FindReadableExtent(ReadableExtents* e, uint64_t address, uint64_t end, uint6
     if (HostReadableExtent(static_cast<HostAddress>(address), &l, &h) && address >= l && end <= h) {
       e->lo[e->count] = l;
       e->hi[e->count] = h;
+      e->bytes[e->count] = HostBytes(static_cast<HostAddress>(l), static_cast<uint32_t>(h - l));
       ++e->count;
       *lo = l;
       *hi = h;

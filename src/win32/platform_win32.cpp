@@ -40,6 +40,8 @@ __attribute__((optimize("no-tree-loop-distribute-patterns"))) int HostRead(HostA
   return 1;
 }
 
+const uint8_t* HostBytes(HostAddress address, uint32_t) { return reinterpret_cast<const uint8_t*>(address); }
+
 int HostWrite(HostAddress address, const void* in, uint32_t size) {
   std::memcpy(reinterpret_cast<void*>(address), in, size);
   return 1;
@@ -53,6 +55,9 @@ uint32_t HostReadU32(HostAddress address) {
 
 void HostPrefetch(HostAddress address) { __builtin_prefetch(reinterpret_cast<const void*>(address)); }
 int HostPrefetchHelps() { return 1; }
+void HostPrefetchEach(const HostAddress* addresses, int count) {
+  for (int i = 0; i < count; ++i) __builtin_prefetch(reinterpret_cast<const void*>(addresses[i]));
+}
 
 typedef uint32_t(__stdcall* HostFn0)();
 typedef uint32_t(__stdcall* HostFn1)(uint32_t);

@@ -1,8 +1,11 @@
 // The camera features' per-frame cost: the traffic step with a full, a
 // partly filled and an empty container (its aircraft standing still), its
 // measurement in the hoisted form (aircraft still or all moving) against the
-// literal one, and the heaviest whole frame. The fake host's
-// memory and call lookups are part of the step and frame figures.
+// literal one, and the heaviest whole frame. The step standing still and
+// all moving runs beside its floor (src/win32/measure/traffic_floor.h),
+// whose items and order are checked against the step's first. The fake
+// host's memory and call lookups are part of the step, floor and frame
+// figures.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -15,8 +18,11 @@
 #include "fake/module_session.h"
 #include "features/traffic_track.h"
 #include "host/host_records.h"
+#include "host/host_layout.h"
 #include "host/import_table.h"
+#include "host/platform_host.h"
 #include "support/literal_traffic.h"
+#include "win32/measure/traffic_floor.h"
 
 namespace {
 
@@ -31,6 +37,61 @@ void BM_TrafficStep(benchmark::State& state) {
   ImportTable[1] = 0;
 }
 BENCHMARK(BM_TrafficStep)->Arg(0)->Arg(64)->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMicrosecond);
+
+// The fake's bytes and calls, as the floor uses them: without probes.
+struct FakeTrafficHost {
+  static const uint8_t* At(uint32_t address) { return FakeHostBytes(address, 1); }
+  static uint32_t Call1(uint32_t f, uint32_t a) { return HostCall1(f, a); }
+  static uint32_t Call2(uint32_t f, uint32_t a, uint32_t b) { return HostCall2(f, a, b); }
+};
+
+// Every aircraft 1e-8 rad further north: no position kept serves.
+void MoveTraffic(int n) {
+  for (int i = 0; i < n; ++i) {
+    double* latitude = reinterpret_cast<double*>(FakeHostBytes(FakeTrafficData(i) + kDataLatitude, 8));
+    double v;
+    std::memcpy(&v, latitude, 8);
+    v += 1e-8;
+    std::memcpy(latitude, &v, 8);
+  }
+}
+
+traffic_floor::State g_floor;
+
+// The step over 512 aircraft, standing still (0) or all moving (1).
+void BM_TrafficStep512(benchmark::State& state) {
+  SetUpHeaviestFrame(512);
+  RunHeaviestFrame(2016);
+  for (auto _ : state) {
+    if (state.range(0)) MoveTraffic(512);
+    RunTrafficTrackStep(Module().features);
+    benchmark::DoNotOptimize(Module().engine.cockpit.look);
+  }
+  ImportTable[1] = 0;
+}
+BENCHMARK(BM_TrafficStep512)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_TrafficStep512Floor(benchmark::State& state) {
+  SetUpHeaviestFrame(512);
+  RunHeaviestFrame(2016);
+  HostAddress iface = 0, count = 0, get = 0;
+  TrafficListInterface(&iface, &count, &get);
+  std::memset(&g_floor, 0, sizeof g_floor);
+  RunTrafficTrackStep(Module().features);
+  traffic_floor::Step<FakeTrafficHost>(g_floor, iface, count, get, Module().aircraft, Module().settings);
+  const TrafficItem* items = nullptr;
+  const TrafficRank* order = nullptr;
+  const int n = LastTrafficStep(&items, &order);
+  if (n == 0 || !traffic_floor::SameAsStep(g_floor, items, order, n))
+    state.SkipWithError("the floor's items differ from the step's");
+  for (auto _ : state) {
+    if (state.range(0)) MoveTraffic(512);
+    benchmark::DoNotOptimize(
+        traffic_floor::Step<FakeTrafficHost>(g_floor, iface, count, get, Module().aircraft, Module().settings));
+  }
+  ImportTable[1] = 0;
+}
+BENCHMARK(BM_TrafficStep512Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same traffic, already read: measurement, sort and aim as the step does
 // them, without the fake host's reads.

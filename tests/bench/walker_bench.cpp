@@ -1,11 +1,15 @@
 // Cost of the walker's surface search over the 3D module's object list and
 // of one walking frame. Objects are buildings (walls and a roof, 10
 // triangles in a bounding sphere) scattered within 5 km of the probe, a few
-// of them right under it. The fake host's region lookups are part of what
-// is measured.
+// of them right under it; and a scene of varied geometry (nesting, several
+// blocks and references, the comparison tests' generator). Each search is
+// run beside its floor (src/win32/measure/surface_floor.h) on the same
+// scene; the floor's result is checked against the search's first. The
+// fake host's region lookups are part of what is measured, in both.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/module_state.h"
 #include "engine/surface_search.h"
@@ -14,7 +18,9 @@
 #include "fake/fake_host_scene.h"
 #include "fake/fake_platform.h"
 #include "host/import_table.h"
+#include "support/varied_surface_scene.h"
 #include "unit/surface_test_objects.h"
+#include "win32/measure/surface_floor.h"
 
 namespace {
 
@@ -56,19 +62,55 @@ void Scatter(ViewEngine* e, int n) {
   }
 }
 
-void BM_FindWalkerSurface(benchmark::State& state) {
+// The fake's bytes, as the floor reads them: trusted, without probes.
+struct FakeMemory {
+  static const uint8_t* At(uint32_t address) { return FakeHostBytes(address, 1); }
+};
+
+enum Scene { kGrid, kVaried };
+
+// The scene of the benchmark's second argument (a grid when absent) with n objects.
+ViewEngine* SetUpScene(const benchmark::State& state) {
   FakeReset();
   ResetModuleState();
   ViewEngine* e = &Module().engine;
-  Scatter(e, static_cast<int>(state.range(0)));
+  const int n = static_cast<int>(state.range(0));
+  if (state.range(1) == kVaried)
+    varied_scene::BuildScene(e, 2027, n, 1, static_cast<uint32_t>(n) * 0x400u);
+  else
+    Scatter(e, n);
+  return e;
+}
+
+// Objects and scene of each run, the same for the search and its floor.
+void Scenes(benchmark::internal::Benchmark* b) {
+  for (const int n : {100, 1000, 10000}) b->Args({n, kGrid});
+  for (const int n : {1000, 10000}) b->Args({n, kVaried});
+}
+
+const SurfaceProbe kProbe = {{kLat, kLon, 0.0}, {0.0, 100000.0, 0.0}, {0.0, -1.0, 0.0}, 0.0};
+
+void BM_FindWalkerSurface(benchmark::State& state) {
+  ViewEngine* e = SetUpScene(state);
   for (auto _ : state) {
-    SurfaceProbe p = {{kLat, kLon, 0.0}, {0.0, 100000.0, 0.0}, {0.0, -1.0, 0.0}, 0.0};
+    SurfaceProbe p = kProbe;
     FindWalkerSurface(e, &p);
     benchmark::DoNotOptimize(p.best);
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_FindWalkerSurface)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FindWalkerSurface)->Apply(Scenes)->Unit(benchmark::kMicrosecond);
+
+// The search's floor on the same scene: the same best hit, or an error.
+void BM_FindWalkerSurfaceFloor(benchmark::State& state) {
+  ViewEngine* e = SetUpScene(state);
+  SurfaceProbe p = kProbe;
+  FindWalkerSurface(e, &p);
+  const double best = surface_floor::FindSurfaceFloor<FakeMemory>(e->host.objectListAddress, kProbe);
+  if (std::memcmp(&best, &p.best, sizeof best) != 0) state.SkipWithError("the floor's result differs from the search's");
+  for (auto _ : state) benchmark::DoNotOptimize(surface_floor::FindSurfaceFloor<FakeMemory>(e->host.objectListAddress, kProbe));
+}
+BENCHMARK(BM_FindWalkerSurfaceFloor)->Apply(Scenes)->Unit(benchmark::kMicrosecond);
 
 // One frame of walking forward, with objects around.
 void BM_WalkingFrame(benchmark::State& state) {

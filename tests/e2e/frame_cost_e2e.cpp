@@ -5,6 +5,7 @@
 // held to a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -122,11 +123,23 @@ TEST(FrameCost, SamplesOnRecordsEveryFrameOfTheTwoPhases) {
     EXPECT_EQ(values, i % 2 ? 10 : 50);
     EXPECT_GT(std::atof(us.c_str()), 0.0);
   }
+  // In the order of the frames, not sorted: 60 real round trips of a phase
+  // never come out in ascending order.
+  for (int phase = 0; phase < 2; ++phase) {
+    std::vector<double> v;
+    for (int part = 0; part < 2; ++part) {
+      const std::string us = Field(samples[phase * 2 + part], "us");
+      for (size_t at = 0; at < us.size(); at = us.find(',', at) == std::string::npos ? us.size() : us.find(',', at) + 1)
+        v.push_back(std::atof(us.c_str() + at));
+    }
+    ASSERT_EQ(v.size(), 60u);
+    EXPECT_FALSE(std::is_sorted(v.begin(), v.end())) << expected[phase * 2][0];
+  }
 }
 
 TEST(FrameCost, ABadMeasureLineStopsTheRunWithItsUsage) {
   const char kUsage[] =
-      "measure-frames N [block B] [dt S] [to main|child] [via post|send] [label NAME] [samples on|off]";
+      "measure-frames N [block B] [dt S] [to main|child] [via post|send] [cold on|off] [label NAME] [samples on|off]";
   const char* const lines[] = {"measure-frames 0",          "measure-frames 100001", "measure-frames 10 block 0",
                                "measure-frames 10 block 1001", "measure-frames 10 via carrier",
                                "measure-frames 10 dt -1",    "measure-frames 10 label"};
@@ -206,4 +219,68 @@ TEST(FrameCost, TheLostSoundSceneGivesFiguresWithTheScreechesLost) {
     EXPECT_TRUE(std::isfinite(Number(costs[0], std::string(phase) + "-median-us"))) << phase;
     EXPECT_TRUE(std::isfinite(Number(costs[0], std::string(phase) + "-p99-us"))) << phase;
   }
+
+// The measuring build runs the traffic step and the surface search beside
+// their floors in the same frames, warm and cold (64 MB touched before each
+// timed frame, step and floor): every scene prints both times and their
+// ratio, finite, and no floor's result differs from its step's. No figure
+// is held to a time.
+TEST(FrameCost, TheMeasuringBuildPrintsEachStepBesideItsFloorWarmAndCold) {
+#ifndef SV_E2E_MEASURING_MODULE
+  GTEST_SKIP() << "the measuring module is built with -DSV_MEASURING_MODULE=ON";
+#else
+  std::string scenario = ReadScenarioFile("floors.txt");
+  // Fewer frames than the scenario's for the suite; every line once cold.
+  std::string quick, cold;
+  for (size_t at = 0; at < scenario.size();) {
+    size_t end = scenario.find('\n', at);
+    if (end == std::string::npos) end = scenario.size();
+    std::string line = scenario.substr(at, end - at);
+    if (line.rfind("measure-frames 300", 0) == 0) line = "measure-frames 40" + line.substr(18);
+    quick += line + "\n";
+    if (line.rfind("measure-frames", 0) == 0) line.insert(17, " cold on");
+    cold += line + "\n";
+    at = end + 1;
+  }
+  const struct {
+    const char* label;
+    const char* step;
+    const char* floor;
+    const char* ratio;
+  } scenes[] = {{"traffic", "traffic-step", "traffic-floor", "traffic-ratio"},
+                {"moving", "traffic-step", "traffic-floor", "traffic-ratio"},
+                {"walk-1k", "surface-search", "surface-floor", "surface-ratio"},
+                {"walk-10k", "surface-search", "surface-floor", "surface-ratio"}};
+  for (int mode = 0; mode < 2; ++mode) {
+    const bool isCold = mode == 1;
+    const std::string& text = isCold ? cold : quick;
+    SCOPED_TRACE(isCold ? "cold" : "warm");
+    StandinRun run = RunStandin(text, {}, 110000, SV_E2E_MEASURING_MODULE);
+    ASSERT_TRUE(run.Ended()) << run.Dump();
+    EXPECT_EQ(run.exitCode, 0u) << run.Dump();
+    const std::vector<std::string> costs = run.With("frame-cost ");
+    const std::vector<std::string> steps = run.With("frame-steps ");
+    ASSERT_EQ(steps.size(), 4u) << run.Dump();
+    ASSERT_EQ(costs.size(), 4u) << run.Dump();
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const std::string& line = steps[i];
+      SCOPED_TRACE(line);
+      std::printf("%s\n", line.c_str());
+      EXPECT_EQ(Field(line, "label"), scenes[i].label);
+      EXPECT_EQ(Field(line, "mode"), isCold ? "cold" : "warm");
+      EXPECT_EQ(Field(costs[i], "mode"), isCold ? "cold" : "warm");
+      const std::string frames = Field(costs[i], "frames");
+      EXPECT_EQ(Field(line, std::string(scenes[i].floor) + "-frames"), frames);
+      EXPECT_EQ(Field(line, std::string(scenes[i].step) + "-frames"), frames);
+      for (const char* key : {scenes[i].step, scenes[i].floor}) {
+        const double median = Number(line, std::string(key) + "-median-us");
+        EXPECT_TRUE(std::isfinite(median) && median > 0.0) << key;
+      }
+      const double ratio = Number(line, scenes[i].ratio);
+      EXPECT_TRUE(std::isfinite(ratio) && ratio > 0.0);
+      EXPECT_EQ(Field(line, "floor-mismatches"), "0");
+      EXPECT_NE(Field(line, "floor-runs"), "0");
+    }
+  }
+#endif
 }

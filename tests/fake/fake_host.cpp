@@ -241,6 +241,17 @@ int HostRead(HostAddress address, void* out, uint32_t size) {
   std::memcpy(out, bytes, size);
   return 1;
 }
+// A pointer is not a read: what is read through it is not watched. A
+// range not all readable counts as a failed read.
+const uint8_t* HostBytes(HostAddress address, uint32_t size) {
+  FakeState& s = State();
+  Region* r = RegionAt(address, size);
+  if (!r || !r->readable) {
+    ++s.failedReads;
+    return nullptr;
+  }
+  return r->bytes.data() + (address - r->base);
+}
 int HostWrite(HostAddress address, const void* in, uint32_t size) {
   ++State().hostWrites;
   Region* r = RegionAt(address, size);
@@ -255,6 +266,7 @@ uint32_t HostReadU32(HostAddress address) {
 }
 void HostPrefetch(HostAddress) { ++State().prefetches; }
 int HostPrefetchHelps() { return State().prefetching; }
+void HostPrefetchEach(const HostAddress*, int count) { State().prefetches += count; }
 void FakeHostSetPrefetching(int on) { State().prefetching = on; }
 int FakeHostPrefetches() { return State().prefetches; }
 
