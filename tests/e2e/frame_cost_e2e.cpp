@@ -219,6 +219,7 @@ TEST(FrameCost, TheLostSoundSceneGivesFiguresWithTheScreechesLost) {
     EXPECT_TRUE(std::isfinite(Number(costs[0], std::string(phase) + "-median-us"))) << phase;
     EXPECT_TRUE(std::isfinite(Number(costs[0], std::string(phase) + "-p99-us"))) << phase;
   }
+}
 
 // The measuring build runs the traffic step and the surface search beside
 // their floors in the same frames, warm and cold (64 MB touched before each
