@@ -18,7 +18,7 @@ if ! "$root/scripts/build.sh" >"$log" 2>&1; then
 fi
 case "${1:-}" in
   --record) exec "$root/scripts/run-standin.sh" "${2:-}" ;;
-  --all) set -- "$root"/standin/scenarios/{default,flyby,approach,cockpit,traffic,walk}.txt ;;
+  --all) set -- "$root"/standin/scenarios/{default,flyby,approach,cockpit,traffic,walk,motion}.txt ;;
   "") set -- "$root/standin/scenarios/default.txt" ;;
 esac
 exec "$root/scripts/demo-flights.sh" "$@"

@@ -25,7 +25,7 @@ endif()
 # so they run one at a time but beside the other Wine tests.
 find_program(SV_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(SV_PYTHON3)
-  foreach(flight FlyBy Approach Cockpit Traffic Walk Tour)
+  foreach(flight FlyBy Approach Cockpit Traffic Walk Tour Motion)
     add_test(NAME demo.Flight.${flight}
              COMMAND ${SV_PYTHON3} ${CMAKE_SOURCE_DIR}/tests/demo/flights_test.py -v ${flight})
     set_tests_properties(demo.Flight.${flight} PROPERTIES

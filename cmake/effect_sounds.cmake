@@ -10,7 +10,7 @@ set(SV_EFFECT_SOUND_DIR ${CMAKE_BINARY_DIR}/Sightvantage/Sound)
 set(SV_EFFECT_SOUND_NAMES
   "Wind 4-9.wav" "Wind 10-X.wav" "Stress.wav" "Walk.wav" "Run.wav" "Crouch.wav"
   "Ground Noise.wav" "Overspeed Noise.wav" "Screech1.wav" "Screech2.wav"
-  "Turbulence1.wav" "Turbulence2.wav")
+  "Turbulence1.wav" "Turbulence2.wav" "Touchdown.wav")
 set(SV_EFFECT_SOUND_FILES "")
 foreach(name IN LISTS SV_EFFECT_SOUND_NAMES)
   list(APPEND SV_EFFECT_SOUND_FILES "${SV_EFFECT_SOUND_DIR}/${name}")

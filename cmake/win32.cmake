@@ -103,7 +103,7 @@ endif()
 # The dialog pictures of the manual are taken from the screen: no other
 # window of a parallel test may stand over them.
 get_directory_property(SV_PICTURE_TESTS TESTS)
-list(FILTER SV_PICTURE_TESTS INCLUDE REGEX "^win32\\.(SetupDialogTest\\.LooksAsItsResourceSays|AboutDialog\\.|KeysDialogTest\\.(ListsTheFileBindingsAndOnlyCloseEndsIt|TheCommandListHoldsEveryCommandSorted|AddingACommandTwiceGivesTwoBindings))")
+list(FILTER SV_PICTURE_TESTS INCLUDE REGEX "^win32\\.(SetupDialogTest\\.LooksAsItsResourceSays|MotionDialogTest\\.LooksLikeTheSetupDialogAndShowsTheSettings|AboutDialog\\.|KeysDialogTest\\.(ListsTheFileBindingsAndOnlyCloseEndsIt|TheCommandListHoldsEveryCommandSorted|AddingACommandTwiceGivesTwoBindings))")
 if(SV_PICTURE_TESTS)
   set_tests_properties(${SV_PICTURE_TESTS} PROPERTIES RUN_SERIAL TRUE)
 endif()

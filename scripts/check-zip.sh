@@ -15,7 +15,7 @@ expected=("$readme" Sightvantage2004.cfg Modules/Sightvantage2004.dll Sightvanta
   Sightvantage/Sound/Walk.wav Sightvantage/Sound/Run.wav Sightvantage/Sound/Crouch.wav
   "Sightvantage/Sound/Ground Noise.wav" "Sightvantage/Sound/Overspeed Noise.wav"
   Sightvantage/Sound/Screech1.wav Sightvantage/Sound/Screech2.wav
-  Sightvantage/Sound/Turbulence1.wav Sightvantage/Sound/Turbulence2.wav)
+  Sightvantage/Sound/Turbulence1.wav Sightvantage/Sound/Turbulence2.wav Sightvantage/Sound/Touchdown.wav)
 got=$(cd "$tmp" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
 if [ "$got" != "$want" ]; then

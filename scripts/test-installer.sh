@@ -118,7 +118,7 @@ for f in Modules/Sightvantage2004.dll Sightvantage2004.cfg Sightvantage/Manual.h
          Sightvantage/Sound/Walk.wav Sightvantage/Sound/Run.wav Sightvantage/Sound/Crouch.wav \
          "Sightvantage/Sound/Ground Noise.wav" "Sightvantage/Sound/Overspeed Noise.wav" \
          Sightvantage/Sound/Screech1.wav Sightvantage/Sound/Screech2.wav \
-         Sightvantage/Sound/Turbulence1.wav Sightvantage/Sound/Turbulence2.wav; do
+         Sightvantage/Sound/Turbulence1.wav Sightvantage/Sound/Turbulence2.wav Sightvantage/Sound/Touchdown.wav; do
   cmp -s "$sim/$f" "$tree/$f" || fail "$f is not the release's"
 done
 [ -f "$sim/Sightvantage/Uninstall Sightvantage 2004.exe" ] || fail "no uninstaller"

@@ -8,7 +8,7 @@ shots=${1:-$root/build/win32/dialog-shots}
 python3 - "$shots" "$root/docs/images" <<'PY'
 import glob, os, struct, sys, zlib
 shots, out_dir = sys.argv[1], sys.argv[2]
-names = ["setup", "about", "keys", "command-select", "key-capture"]
+names = ["setup", "about", "keys", "command-select", "key-capture", "motion"]
 for name in names:
     data = open(os.path.join(shots, name + ".png"), "rb").read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", name

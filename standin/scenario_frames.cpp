@@ -17,6 +17,7 @@ void RunFrames(int n, double dt, HWND target, bool send) {
   const int outerInFrame = g_inFrame, outerSeen = g_frameMessagesSeen;
   for (int i = 1; i <= n; ++i) {
     g_clockMs += dt * 1000.0;
+    ApplyMotionFlight(dt);
     ApplyRamps(i, n);
     ApplyTrafficTracks(i, n);
     DriftTraffic();

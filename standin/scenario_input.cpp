@@ -80,6 +80,7 @@ const NamedCommand kNamedCommands[] = {
     {"SceneryPadlockView", 30726}, {"WheelZoom", 30727},      {"MouseInSpot", 30728},
     {"SoundOn", 30729},        {"LoadViewConfig", 30730},    {"SaveViewConfig", 30731},
     {"About", 30733},          {"Keys", 30734},
+    {"Motion", 30735},
 };
 
 // A command identifier as a number or as one of the names above.

@@ -59,6 +59,26 @@ const HostVarSlot kFrameRefreshOrder[] = {
     kVarWindLevel,     kVarOverspeed,     kVarLoadFactor,
 };
 
+// The motion effects, each off with its switch (the master switch off: none).
+void HandMotionSettingsToEngine(ViewEngine* e, const Settings& s) {
+  MotionSettings& m = e->motion.settings;
+  m.on = s.MotionEffectsOn;
+  m.intensity = s.MotionIntensity;
+  m.gLoadOn = s.MotionGLoadOn;
+  m.gLoadGain = s.MotionGLoadGain;
+  m.washoutTime = s.MotionWashoutTime;
+  m.sustainedShare = s.MotionSustainedShare;
+  m.turnLookOn = s.MotionTurnLookOn;
+  m.turnLookGain = s.MotionTurnLookGain;
+  m.taxiLookOn = s.MotionTaxiLookOn;
+  m.taxiLookGain = s.MotionTaxiLookGain;
+  m.levelHeadOn = s.MotionLevelHeadOn;
+  m.levelHeadGain = s.MotionLevelHeadGain;
+  m.touchdownOn = s.MotionTouchdownOn;
+  m.touchdownGain = s.MotionTouchdownGain;
+  m.yieldOn = s.MotionYieldOn;
+}
+
 void HandSettingsToEngine(ViewEngine* e, const Settings& s) {
   e->effects.latencyRate = s.ViewTurbOn ? s.ViewTurbRate : 0.0;
   e->effects.groundTurbRate = s.GroundTurbOn ? s.GroundTurbRate : 0.0;
@@ -69,6 +89,7 @@ void HandSettingsToEngine(ViewEngine* e, const Settings& s) {
   e->walker.walkRequested = s.ExternalPilotView;
   e->input.useMouseInSpot = s.UseMouseInSpot;
   e->input.wheelZoomInCockpit = s.EnableWheelZoom;
+  HandMotionSettingsToEngine(e, s);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ const ModuleMenuItem kModuleMenuItems[kModuleMenuItemCount] = {
     {"Setup...", kCmdSetup},
     {"Keys...", kCmdKeys},
     {"About...", kCmdAbout},
+    {nullptr, 0},
+    {"Motion and head tracking...", kCmdMotion},
 };
 
 int ModuleMenuItemChecked(const Settings& s, int index) {
@@ -86,6 +88,8 @@ MenuCommandOutcome RunMenuCommand(Settings* s, ViewEngine* engine, int commandId
       return {1, kFollowAboutDialog};
     case kCmdKeys:
       return {0, kFollowKeysDialog};
+    case kCmdMotion:
+      return {0, kFollowMotionDialog};
     default:
       return {0, kFollowNone};
   }

@@ -19,6 +19,8 @@ enum MenuCommandId {
   kCmdSaveViewConfig = 30731,
   kCmdAbout = 30733,
   kCmdKeys = 30734,
+  // Added after the 19 items: the motion effects' (and head tracking's) dialog.
+  kCmdMotion = 30735,
 };
 
 struct ModuleMenuItem {
@@ -26,7 +28,8 @@ struct ModuleMenuItem {
   int commandId;
 };
 
-enum { kModuleMenuItemCount = 19 };
+// The 19 items first, in their order; then a separator and the additions.
+enum { kBaseMenuItemCount = 19, kModuleMenuItemCount = 21 };
 extern const ModuleMenuItem kModuleMenuItems[kModuleMenuItemCount];
 extern const char kModuleMenuCaption[];
 // Position of the host's top-level menu the popup is appended to.
@@ -43,6 +46,7 @@ enum MenuFollowUp {
   kFollowKeysDialog,
   kFollowLoadPresetFile,
   kFollowSavePresetFile,
+  kFollowMotionDialog,
 };
 
 struct MenuCommandOutcome {

@@ -19,6 +19,9 @@ const double kOverspeedFactor = 1.2;
 const double kScreechBelowG = 0.0;
 const double kScreechAboveG = 1.8;
 const double kKnockRate = 10.0;  // degrees per second
+// The touchdown thump's level at full strength: louder with a harder
+// landing over the whole range (0.6 and above would all play alike).
+const double kThumpLevel = 0.6;
 
 
 void StartLooping(EffectSoundId slot, double level) {
@@ -43,7 +46,14 @@ void RunSoundStep() {
   const double speed = m.aircraft.velocityZ;
   const int cockpitView = e.viewType == kViewTypeCockpit;
 
+  // Its level before the update that applies the levels.
+  const int thump = cockpitView && s.TouchdownSoundOn && e.motion.thumpPending;
+  if (thump && EffectSoundSlot(EffectSoundId::Touchdown))
+    EffectSoundSlot(EffectSoundId::Touchdown)->Level = kThumpLevel * e.motion.thumpStrength;
+
   UpdateEffectSounds();
+  if (cockpitView && s.TouchdownSoundOn && e.motion.settings.on) LoadAddedEffectSound(EffectSoundId::Touchdown);
+  if (thump) StartEffectSound(EffectSoundId::Touchdown, 0);
 
   const MovementRequests& move = e.move;
   if (s.ExternalPilotView && (move.moveForward || move.moveBackward || move.stepRight || move.stepLeft)) {

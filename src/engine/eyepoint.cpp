@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/head_effects.h"
+#include "engine/head_offsets.h"
 #include "engine/host_access.h"
 #include "engine/view_engine.h"
 #include "engine/view_math.h"
@@ -126,7 +127,25 @@ int HostChangedView(const HostView& mine, const HostView& host) {
          mine.byte44 != host.byte44;
 }
 
-void TakeOverHostView(ViewEngine* e, const HostView& host, HostAddress view) {
+int EyeOffsetWritten(const ViewEngine* e) {
+  const Vec3& w = e->cockpit.eyeOffsetWritten;
+  return w.x != 0.0 || w.y != 0.0 || w.z != 0.0;
+}
+
+// The host's eye fields differ from what was written (or the record does).
+int HostChangedEye(const ViewEngine* e, const HostView& host, HostAddress view) {
+  const HostView& mine = e->viewCopy;
+  if (mine.viewType != host.viewType || e->viewCopyAddress != view) return 1;
+  for (int i = 0; i < 3; ++i)
+    if (mine.eyeAdjust[i] != host.eyeAdjust[i] || mine.eyeBase[i] != host.eyeBase[i]) return 1;
+  return 0;
+}
+
+// positional: eye offsets are added. The eye is then read back only when the
+// host moved it itself, less the offsets written, so that neither the
+// offsets nor the fields' rounding creep into the engine's own eye.
+void TakeOverHostView(ViewEngine* e, const HostView& host, HostAddress view, int positional) {
+  const int readEye = !positional || HostChangedEye(e, host, view);
   std::memcpy(&e->viewCopy, &host, sizeof(HostView));
   e->viewCopyAddress = view;
 
@@ -135,9 +154,15 @@ void TakeOverHostView(ViewEngine* e, const HostView& host, HostAddress view) {
   HeadAngles a = MatrixToHeadAngles(rows);
   a.heading += kDirectionStep * host.directionStep;
 
-  e->cockpit.eye.x = (host.eyeAdjust[0] + host.eyeBase[0]) / kEyeScale;
-  e->cockpit.eye.y = (host.eyeAdjust[1] + host.eyeBase[1]) / kEyeScale;
-  e->cockpit.eye.z = (host.eyeAdjust[2] + host.eyeBase[2]) / kEyeScale;
+  if (!positional) {
+    e->cockpit.eye.x = (host.eyeAdjust[0] + host.eyeBase[0]) / kEyeScale;
+    e->cockpit.eye.y = (host.eyeAdjust[1] + host.eyeBase[1]) / kEyeScale;
+    e->cockpit.eye.z = (host.eyeAdjust[2] + host.eyeBase[2]) / kEyeScale;
+  } else if (readEye) {
+    e->cockpit.eye.x = (host.eyeAdjust[0] + host.eyeBase[0]) / kEyeScale - e->cockpit.eyeOffsetWritten.x;
+    e->cockpit.eye.y = (host.eyeAdjust[1] + host.eyeBase[1]) / kEyeScale - e->cockpit.eyeOffsetWritten.y;
+    e->cockpit.eye.z = (host.eyeAdjust[2] + host.eyeBase[2]) / kEyeScale - e->cockpit.eyeOffsetWritten.z;
+  }
 
   // The host's change since the last write, measured against what was
   // written, offsets included: the offsets stay on top and are not taken
@@ -216,12 +241,28 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   in.speed = HostVarValue(kVarSpeed);
   ApplyHeadEffects(e, in, h);
 
-  // With the mouse off in the spot view the engine only mirrors the host.
-  if (changed || (type == kViewTypeSpot && !e->input.useMouseInSpot)) TakeOverHostView(e, host, view);
+  AddedHeadOffsets added;
+  const int adding = SumAddedHeadOffsets(e, type, &added);
+  // Mouse look, the wheel, a preset (all update unchecked), a Pilot command
+  // or the host's own view change: the pilot is looking around.
+  if (adding && (!checkHost || changed)) NotePilotMovedView(e);
 
-  const Vec3 offsets = {e->effects.latencyOffset.x + e->effects.turbOffset.x + e->effects.overspeedOffset.x,
-                        e->effects.latencyOffset.y + e->effects.turbOffset.y + e->effects.overspeedOffset.y,
-                        e->effects.latencyOffset.z + e->effects.turbOffset.z + e->effects.overspeedOffset.z};
+  // With the mouse off in the spot view the engine only mirrors the host.
+  if (changed || (type == kViewTypeSpot && !e->input.useMouseInSpot))
+    TakeOverHostView(e, host, view, adding || EyeOffsetWritten(e));
+
+  Vec3 offsets = {e->effects.latencyOffset.x + e->effects.turbOffset.x + e->effects.overspeedOffset.x,
+                  e->effects.latencyOffset.y + e->effects.turbOffset.y + e->effects.overspeedOffset.y,
+                  e->effects.latencyOffset.z + e->effects.turbOffset.z + e->effects.overspeedOffset.z};
+  Vec3 eye = e->cockpit.eye;
+  if (adding) {
+    offsets.x += added.look.x;
+    offsets.y += added.look.y;
+    offsets.z += added.look.z;
+    eye.x += added.eye.x;
+    eye.y += added.eye.y;
+    eye.z += added.eye.z;
+  }
   const double p = FiniteOrZero(e->cockpit.look.x + offsets.x);
   const double hd = FiniteOrZero(e->cockpit.look.y + offsets.y);
   const double b = FiniteOrZero(e->cockpit.look.z + offsets.z);
@@ -229,9 +270,9 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
                                    RotationMatrixZ(b * kDegToRad));
 
   int16_t adjust[3];
-  adjust[0] = SaturatingTruncate16(e->cockpit.eye.x * kEyeScale - host.eyeBase[0]);
-  adjust[1] = SaturatingTruncate16(e->cockpit.eye.y * kEyeScale - host.eyeBase[1]);
-  adjust[2] = SaturatingTruncate16(e->cockpit.eye.z * kEyeScale - host.eyeBase[2]);
+  adjust[0] = SaturatingTruncate16(eye.x * kEyeScale - host.eyeBase[0]);
+  adjust[1] = SaturatingTruncate16(eye.y * kEyeScale - host.eyeBase[1]);
+  adjust[2] = SaturatingTruncate16(eye.z * kEyeScale - host.eyeBase[2]);
 
   Vec3 spot = {0.0, 0.0, e->spot.spotDistance};
   RotateX(spot, e->spot.spotLook[0] * kDegToRad);
@@ -259,6 +300,7 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   e->cockpit.lookWritten = e->cockpit.look;
   const Vec3 none = {0.0, 0.0, 0.0};
   e->cockpit.lookOffsetWritten = type != kViewTypeSpot ? offsets : none;
+  e->cockpit.eyeOffsetWritten = adding ? added.eye : none;
   e->effects.attitudePrev = e->effects.attitude;
   return 1;
 }

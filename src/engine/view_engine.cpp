@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/eyepoint.h"
+#include "engine/head_offsets.h"
 #include "engine/host_access.h"
 #include "engine/walking_pilot.h"
 #include "host/platform_clock.h"
@@ -17,6 +18,8 @@ int StepViewEngine(ViewEngine* engine) {
   engine->frameDt = now - engine->lastTime;
   engine->lastTime = now;
   engine->inCockpit = 0;
+  // Once per frame: the eyepoint also updates on mouse moves and transitions.
+  StepHeadOffsetSources(engine);
   UpdateEyepoint(engine, 1);
   UpdateWalkingPilot(engine);
   return 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/head_tracker.h"
+#include "engine/motion_effects.h"
 #include "host/host_records.h"
 #include "host/host_types.h"
 #include "math/types.h"
@@ -54,6 +55,9 @@ struct CockpitView {
   // written (zero when the matrix was not written), so that a host change
   // is measured against what the host was actually shown.
   Vec3 lookOffsetWritten;
+  // The added eye offsets (motion effects) in the eye last written, so that
+  // the eye read back is the engine's own without them.
+  Vec3 eyeOffsetWritten;
   double zoom;  // 1.0 = host zoom 64
   double zoomTarget;
   double zoomRate;
@@ -169,6 +173,8 @@ struct ViewEngine {
   WalkerState walker;
   MovementRequests move;
   EngineInput input;
+  // Beyond the host's own effects; off unless the user switches them on.
+  MotionState motion;
   // A tracked head, off unless the user switches it on; the settings are
   // handed over by the frame update before every step.
   HeadTrackerSettings trackerSettings;

@@ -115,6 +115,10 @@ int Nearest(const FeatureContext&, const char*) {
   NearestTraffic();
   return 1;
 }
+int MotionEffects(const FeatureContext& c, const char*) {
+  ToggleFlag(&c.settings->MotionEffectsOn);
+  return 1;
+}
 
 // Matched by substring, first match wins: "SetCockpitView" must come before
 // "CockpitView", which every one of its texts contains.
@@ -139,6 +143,7 @@ const FeatureCommand kFeatureCommands[] = {
     {"SetApproachPosition", PickApproachPoint},
     {"NextTraffic", Next},
     {"NearestTraffic", Nearest},
+    {"ToggleMotionEffects", MotionEffects},
 };
 
 }  // namespace

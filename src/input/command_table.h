@@ -3,7 +3,9 @@
 #include <cstdint>
 
 enum {
-  kCommandRows = 50,  // without the zero row
+  // The 50 rows first, then the added ones; without the zero row.
+  kBaseCommandRows = 50,
+  kCommandRows = 51,
   kCommandNameSize = 32,
   kCommandDescriptionSize = 64,
   kEngineCommandCount = 15,
@@ -68,6 +70,9 @@ inline constexpr CommandTableEntry CommandTable[kCommandRows + 1] = {
     {"CockpitView7", 67, "Go to  cockpit view 7"},
     {"CockpitView8", 68, "Go to  cockpit view 8"},
     {"CockpitView9", 69, "Go to  cockpit view 9"},
+    // Added after the 50. A name must neither contain an earlier one nor be
+    // contained in one: the command handler matches by substring.
+    {"ToggleMotionEffects", 70, "Toggle motion effects"},
     {"", 0, ""},
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/eyepoint.h"
+#include "engine/head_offsets.h"
 #include "engine/host_access.h"
 #include "engine/view_engine.h"
 #include "host/host_memory.h"
@@ -217,6 +218,13 @@ int ProcessInput(ViewEngine* e, WindowHandle window, unsigned message, uintptr_t
     case kMsgKeyDown:
     case kMsgJoyButtonDown: code = static_cast<InputCode>(wParam), pressed = 1; break;
     default: code = static_cast<InputCode>(wParam); break;  // key and joystick releases
+  }
+  // A button held in the view window is the pilot working the cockpit: the
+  // motion effects hold still meanwhile.
+  if (IsMouseMessage(message) && code >= kMouseButtonLeft && code <= kMouseButtonMiddle) {
+    const int bit = 1 << (code - kMouseButtonLeft);
+    e->motion.buttonsHeld = pressed ? (e->motion.buttonsHeld | bit) : (e->motion.buttonsHeld & ~bit);
+    if (pressed) NotePilotMovedView(e);
   }
   int result = DispatchBindings(e, e->input.bindings, window, message, wParam, lParam, code, CurrentModifiers(),
                                 pressed);

@@ -25,7 +25,7 @@ struct PersistedField {
 #define SV_DOUBLE(f) {#f, kDoubleField, offsetof(Settings, f)}
 
 // Reading order.
-const PersistedField kPersisted[kPersistedSettingCount] = {
+const PersistedField kPersisted[kStoredSettingCount] = {
     SV_INT(FlyByActive),         SV_INT(FlyByDuration),       SV_INT(FlyByRelAltitude),
     SV_INT(FlyByMinDistance),    SV_INT(FlyByCameraPlacement), SV_INT(FlyByTravelling),
     SV_INT(ApproachActive),      SV_DOUBLE(ApproachViewX),    SV_DOUBLE(ApproachViewZ),
@@ -36,6 +36,13 @@ const PersistedField kPersisted[kPersistedSettingCount] = {
     SV_INT(GroundTurbOn),        SV_INT(BuffetTurbOn),        SV_INT(SoundOn),
     SV_INT(MaxTracks),           SV_DOUBLE(MaxTrackDistance), SV_INT(GroundTurbSoundOn),
     SV_INT(ViewTurbSoundOn),
+    // Added after the 28: read and written in this order after them.
+    SV_INT(MotionEffectsOn),     SV_DOUBLE(MotionIntensity),  SV_INT(MotionGLoadOn),
+    SV_DOUBLE(MotionGLoadGain),  SV_DOUBLE(MotionWashoutTime), SV_DOUBLE(MotionSustainedShare),
+    SV_INT(MotionTurnLookOn),    SV_DOUBLE(MotionTurnLookGain), SV_INT(MotionTaxiLookOn),
+    SV_DOUBLE(MotionTaxiLookGain), SV_INT(MotionLevelHeadOn), SV_DOUBLE(MotionLevelHeadGain),
+    SV_INT(MotionTouchdownOn),   SV_DOUBLE(MotionTouchdownGain), SV_INT(MotionYieldOn),
+    SV_INT(TouchdownSoundOn),
 };
 
 #undef SV_INT
@@ -89,6 +96,22 @@ void SetDefaultSettings(Settings* s) {
   s->MaxTrackDistance = 15.0;
   s->GroundTurbSoundOn = 0;
   s->ViewTurbSoundOn = 0;
+  s->MotionEffectsOn = 0;
+  s->MotionIntensity = 1.0;
+  s->MotionGLoadOn = 1;
+  s->MotionGLoadGain = 1.0;
+  s->MotionWashoutTime = 2.0;
+  s->MotionSustainedShare = 0.2;
+  s->MotionTurnLookOn = 1;
+  s->MotionTurnLookGain = 1.0;
+  s->MotionTaxiLookOn = 1;
+  s->MotionTaxiLookGain = 1.0;
+  s->MotionLevelHeadOn = 0;
+  s->MotionLevelHeadGain = 1.0;
+  s->MotionTouchdownOn = 1;
+  s->MotionTouchdownGain = 1.0;
+  s->MotionYieldOn = 1;
+  s->TouchdownSoundOn = 1;
   s->FlyByAngle = 15;
   s->ExternalPilotView = 0;
   s->TrafficTrackView = 0;
@@ -117,7 +140,7 @@ void LoadSettings(Settings* s, const char* keyPath) {
 int SaveSettings(const Settings* s, const char* keyPath) {
   const char* base = reinterpret_cast<const char*>(s);
   int stored = 0;
-  for (int i = 0; i < kPersistedSettingCount; ++i) {
+  for (int i = 0; i < kStoredSettingCount; ++i) {
     const PersistedField& f = kPersisted[WriteIndexToReadIndex(i)];
     RegistryRequest request;
     if (!PrepareRequest(&request, keyPath, f.name)) continue;
@@ -139,10 +162,10 @@ int SaveSettings(const Settings* s, const char* keyPath) {
 }
 
 const char* PersistedSettingName(int readIndex) {
-  return readIndex >= 0 && readIndex < kPersistedSettingCount ? kPersisted[readIndex].name : nullptr;
+  return readIndex >= 0 && readIndex < kStoredSettingCount ? kPersisted[readIndex].name : nullptr;
 }
 
 const char* SavedSettingName(int writeIndex) {
-  return writeIndex >= 0 && writeIndex < kPersistedSettingCount ? kPersisted[WriteIndexToReadIndex(writeIndex)].name
+  return writeIndex >= 0 && writeIndex < kStoredSettingCount ? kPersisted[WriteIndexToReadIndex(writeIndex)].name
                                                                 : nullptr;
 }

@@ -1,4 +1,6 @@
-// The user's settings: 28 values kept in the registry, five that are not.
+// The user's settings: 28 values kept in the registry, then the motion
+// effects' 16 after them (extending the 28, never changing them), and five
+// that are not kept.
 #pragma once
 
 struct Settings {
@@ -31,6 +33,24 @@ struct Settings {
   int GroundTurbSoundOn;
   int ViewTurbSoundOn;
 
+  // Kept after the 28, in this order; the master switch is off by default.
+  int MotionEffectsOn;
+  double MotionIntensity;  // 0..2: 0 to 200 %
+  int MotionGLoadOn;
+  double MotionGLoadGain;
+  double MotionWashoutTime;     // s
+  double MotionSustainedShare;  // of a sustained load that stays felt
+  int MotionTurnLookOn;
+  double MotionTurnLookGain;
+  int MotionTaxiLookOn;
+  double MotionTaxiLookGain;
+  int MotionLevelHeadOn;
+  double MotionLevelHeadGain;
+  int MotionTouchdownOn;
+  double MotionTouchdownGain;
+  int MotionYieldOn;
+  int TouchdownSoundOn;
+
   // Not persisted: back at their defaults at every load.
   int FlyByAngle;
   int ExternalPilotView;
@@ -41,7 +61,8 @@ struct Settings {
 
 // Where the settings live under HKEY_LOCAL_MACHINE.
 extern const char kSettingsKeyPath[];
-enum { kPersistedSettingCount = 28 };
+// The 28 values first, then the added ones: kStoredSettingCount in all.
+enum { kPersistedSettingCount = 28, kAddedSettingCount = 16, kStoredSettingCount = 44 };
 
 // A flag's toggle: v becomes 1 - v. Computed unsigned, because a flag read
 // from the registry can hold any int (1 - INT_MIN would overflow).
@@ -50,7 +71,7 @@ inline void ToggleFlag(int* v) { *v = static_cast<int>(1u - static_cast<unsigned
 void SetDefaultSettings(Settings* s);
 // Clears, sets defaults, then overrides each value the registry holds.
 void LoadSettings(Settings* s, const char* keyPath);
-// Writes all 28 persisted values; returns how many were stored.
+// Writes all kStoredSettingCount values; returns how many were stored.
 int SaveSettings(const Settings* s, const char* keyPath);
 
 // Persisted value names in reading and in writing order (for tests and tools).

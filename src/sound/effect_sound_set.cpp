@@ -32,6 +32,7 @@ const char* const kFiles[kEffectSoundCount] = {
     "Screech2.wav",
     "Turbulence1.wav",
     "Turbulence2.wav",
+    "Touchdown.wav",
 };
 
 struct EffectSoundSet {
@@ -41,6 +42,7 @@ struct EffectSoundSet {
   EffectSound slots[kEffectSoundCount];
   int triedDevice;
   uint32_t lastDeviceTryMs;
+  int addedTried[kEffectSoundCount];  // an added slot's file was tried (once)
 };
 
 EffectSoundSet g_set;
@@ -79,7 +81,8 @@ void CreateSet() {
   g_set.device = device;
   SoundHandle listener = 0;
   if (SoundGetListener(device, &listener) >= 0) g_set.listener = listener;
-  for (int i = 1; i < kEffectSoundCount; ++i) LoadEffectSound(static_cast<EffectSoundId>(i), kFiles[i]);
+  // The added slots load when their feature first wants them.
+  for (int i = 1; i < kBaseEffectSoundCount; ++i) LoadEffectSound(static_cast<EffectSoundId>(i), kFiles[i]);
 }
 
 // A looping sound whose buffer was lost (the device went away and came back)
@@ -108,6 +111,16 @@ void ResetEffectSounds(const EffectSoundContext& context) {
 const char* EffectSoundFile(EffectSoundId slot) {
   int i = static_cast<int>(slot);
   return i >= 0 && i < kEffectSoundCount ? kFiles[i] : "";
+}
+
+int LoadAddedEffectSound(EffectSoundId slot) {
+  const int i = static_cast<int>(slot);
+  if (i < kBaseEffectSoundCount || i >= kEffectSoundCount || g_set.device == 0) return 0;
+  if (!g_set.addedTried[i]) {
+    g_set.addedTried[i] = 1;
+    LoadEffectSound(slot, kFiles[i]);
+  }
+  return g_set.slots[i].loaded;
 }
 
 double EffectSoundDistance(double level) { return 0.2 * ((1.0 - level) * 10.0 + 1.0); }

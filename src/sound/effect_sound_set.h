@@ -24,8 +24,11 @@ enum class EffectSoundId : int {
   Screech2,
   Turbulence1,
   Turbulence2,
+  // Added after the 13 slots: the motion effects' touchdown thump.
+  Touchdown,
 };
-const int kEffectSoundCount = 13;
+const int kBaseEffectSoundCount = 13;
+const int kEffectSoundCount = 14;
 
 struct EffectSound {
   int loaded;      // the clip has been created and set up
@@ -66,6 +69,9 @@ const char* EffectSoundFile(EffectSoundId slot);
 int UpdateEffectSounds();
 // Loads one file into a slot; 1 if loaded.
 int LoadEffectSound(EffectSoundId slot, const char* fileName);
+// A slot added after the 13 loads only when its feature first wants it, once
+// the device exists, and is tried once: 1 when it is loaded.
+int LoadAddedEffectSound(EffectSoundId slot);
 // 0 when the slot has no loaded clip, else 1. While SoundOn is 0 they only
 // mark the slot and touch no buffer.
 int StartEffectSound(EffectSoundId slot, int loop);

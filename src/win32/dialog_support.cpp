@@ -1,6 +1,47 @@
 #include "win32/dialog_support.h"
 
 #include "core/module_state.h"
+#include "win32/module_entry.h"
+
+namespace {
+
+// The form's callbacks, kept with the dialog for its procedure.
+const char kFormProperty[] = "FORM";
+
+struct FormCallbacks {
+  void (*show)(HWND);
+  void (*read)(HWND);
+};
+
+INT_PTR CALLBACK FormDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetPropA(dialog, kFormProperty, reinterpret_cast<HANDLE>(lParam));
+    NotifyHostOfDialog();
+    reinterpret_cast<const FormCallbacks*>(lParam)->show(dialog);
+    return TRUE;  // the dialog manager sets the focus
+  }
+  const FormCallbacks* form = reinterpret_cast<const FormCallbacks*>(GetPropA(dialog, kFormProperty));
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK && form) {
+    form->read(dialog);
+    EndDialog(dialog, 1);
+    return TRUE;
+  }
+  // Cancel, Escape and the close box.
+  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+    EndDialog(dialog, 0);
+    return TRUE;
+  }
+  if (message == WM_DESTROY) RemovePropA(dialog, kFormProperty);
+  return FALSE;
+}
+
+}  // namespace
+
+int FormDialog(HWND owner, int resourceId, void (*show)(HWND), void (*read)(HWND)) {
+  FormCallbacks form = {show, read};
+  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(resourceId), owner, FormDialogProc,
+                         reinterpret_cast<LPARAM>(&form)) == 1;
+}
 
 void NotifyHostOfDialog() {
   HWND host = reinterpret_cast<HWND>(Module().hostMainWindow);

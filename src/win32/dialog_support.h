@@ -10,3 +10,9 @@ void NotifyHostOfDialog();
 // Moves the window, keeping its size and z-order, so that it stands in the
 // middle of the screen (measured on the window's device context).
 void CenterOnScreen(HWND window);
+
+// A modal form of the module's resources: on opening the host is told, then
+// show fills the controls (the dialog manager sets the focus, the dialog is
+// not moved); OK runs read and ends with 1; Cancel, Escape and the close box
+// end with 0 and change nothing.
+int FormDialog(HWND owner, int resourceId, void (*show)(HWND), void (*read)(HWND));

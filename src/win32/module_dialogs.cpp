@@ -13,6 +13,7 @@ void RunMenuFollowUp(MenuFollowUp followUp, HWND owner) {
     case kFollowKeysDialog: ShowKeysDialog(owner); break;
     case kFollowLoadPresetFile: LoadViewPresetsWithDialog(Module().features); break;
     case kFollowSavePresetFile: SaveViewPresetsWithDialog(Module().features); break;
+    case kFollowMotionDialog: MotionDialog(owner); break;
     case kFollowNone:
     default: break;
   }

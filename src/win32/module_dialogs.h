@@ -15,3 +15,5 @@ void ShowKeysDialog(HWND owner);
 int SetupDialog(HWND owner);
 int AboutDialog(HWND owner);
 int KeyAssignmentDialog(HWND owner);
+// The motion effects: 1 after OK, 0 after Cancel.
+int MotionDialog(HWND owner);

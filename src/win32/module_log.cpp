@@ -267,7 +267,7 @@ void LogModuleStop(int settingsWritten, int keyFileWritten) {
   }
   Line("traffic container acontain.dll: %s", HostModuleExport("acontain.dll", "Linkage") ? "found" : "not found");
   LogSounds(m.hostRootDir);
-  Line("registry written: %d of %d values", settingsWritten, static_cast<int>(kPersistedSettingCount));
+  Line("registry written: %d of %d values", settingsWritten, static_cast<int>(kStoredSettingCount));
   Line("key file written: %s", keyFileWritten ? "yes" : "no (kept as it was)");
   LogSwitches("at end");
   Line("end");

@@ -29,27 +29,6 @@ static void ReadForm(HWND dialog) {
   ReadSetupForm(form, &Module().settings, SceneryPadlockPoint());
 }
 
-static INT_PTR CALLBACK SetupDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG) {
-    NotifyHostOfDialog();
-    ShowForm(dialog);
-    return TRUE;  // the dialog manager sets the focus
-  }
-  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-    ReadForm(dialog);
-    EndDialog(dialog, 1);
-    return TRUE;
-  }
-  // Cancel, Escape and the close box.
-  if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
-    EndDialog(dialog, 0);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-int SetupDialog(HWND owner) {
-  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SETUP), owner, SetupDialogProc, 0) == 1;
-}
+int SetupDialog(HWND owner) { return FormDialog(owner, IDD_SETUP, ShowForm, ReadForm); }
 
 void PlatformShowSetupDialog(WindowHandle owner) { SetupDialog(reinterpret_cast<HWND>(owner)); }

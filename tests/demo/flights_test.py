@@ -71,7 +71,9 @@ class Flight(unittest.TestCase):
         # stretch of each kind may miss, a silent or misplaced sound still fails.
         silent = []
         for play, stop, name in intervals:
-            if stop is None:
+            # A stretch shorter than the mixer's bursts (as the quiet gaps
+            # below) cannot be told apart from its neighbours in the capture.
+            if stop is None or stop - play <= 0.05:
                 continue
             third = (stop - play) / 3
             if not capture.sounding(samples, mapping, play + third, stop - third):
@@ -432,6 +434,50 @@ class Walk(Flight):
         first = views[start - 1]
         for k in ('pitch', 'heading', 'bank'):
             self.assertAlmostEqual(last[k], first[k], delta=0.1, msg=k)
+
+
+class Motion(Flight):
+    name = 'motion'
+
+    def frames(self, feature):
+        return [fr for fr in self.rec.frames if fr.feature == feature and analysis.cockpit(fr)]
+
+    @staticmethod
+    def signed(deg):
+        return deg - 360.0 if deg > 180.0 else deg
+
+    def test_the_head_looks_into_each_turn(self):
+        turn = [self.signed(fr.view['heading']) for fr in self.frames('motion-turn')]
+        self.assertAlmostEqual(max(turn), 7.5, delta=1.0)
+        self.assertAlmostEqual(min(turn), -7.5, delta=1.0)
+        level = self.frames('motion-level')
+        self.assertLess(abs(self.signed(level[-1].view['heading'])), 0.05)
+
+    def test_the_pull_up_pushes_the_eye_down_and_it_washes_out(self):
+        pull = self.frames('motion-pull')
+        base = self.frames('motion-level')[0].view['eye'][1]
+        lowest = min(fr.view['eye'][1] for fr in pull)
+        self.assertAlmostEqual(base - lowest, 0.015, delta=0.003 + 1 / 256)
+        self.assertLess(base - pull[-1].view['eye'][1], 0.30 * (base - lowest) + 1 / 256)
+
+    def test_the_touchdown_nods_the_head_and_thumps_once(self):
+        nod = [fr.view['pitch'] for fr in self.frames('motion-touchdown')]
+        self.assertAlmostEqual(max(nod), 2.2 * 0.8, delta=0.5)  # 400 fpm: four fifths
+        thumps = [s for s in self.rec.sounds if s[1] == 'Touchdown']
+        self.assertEqual(len(thumps), 1)
+
+    def test_the_effects_give_way_to_a_pan_and_come_back(self):
+        heading = [self.signed(fr.view['heading']) for fr in self.frames('motion-pan')]
+        start = next(i for i in range(1, len(heading)) if abs(heading[i] - heading[i - 1]) > 10)  # the hat
+        before = heading[start - 1]
+        self.assertAlmostEqual(before, 7.5, delta=1.0)
+        # 20 frames a second: below 10 % by 0.2 s, all back by 3 s.
+        self.assertAlmostEqual(heading[start + 4], 20.0, delta=0.1 * before)
+        self.assertAlmostEqual(heading[start + 60], 20.0 + before, delta=0.3)
+
+    def test_the_taxi_turn_looks_ahead(self):
+        taxi = [self.signed(fr.view['heading']) for fr in self.frames('motion-taxi')]
+        self.assertAlmostEqual(max(taxi), 8.0, delta=2.0)
 
 
 class Tour(Flight):

@@ -234,7 +234,7 @@ TEST(Faults, RefusedHooksShowTheirBoxesAndNothingIsLost) {
     // never seen.
     const bool posted = c.boxes == 1 && std::string(c.refuse) == "call";
     ExpectFilesWhole(run, posted, posted);
-    EXPECT_EQ(28u, Registry(run).size()) << run.Dump();
+    EXPECT_EQ(44u, Registry(run).size()) << run.Dump();
   }
 }
 
@@ -263,7 +263,7 @@ TEST(Faults, ASoundDeviceMissingOrLostChangesNothingElse) {
     ExpectHostRanOn(run, c.frames);
     EXPECT_EQ(c.played, run.Count("sound play buffer=") > 0) << run.Dump();
     ExpectFilesWhole(run, true, true);
-    EXPECT_EQ(28u, Registry(run).size()) << run.Dump();
+    EXPECT_EQ(44u, Registry(run).size()) << run.Dump();
   }
 }
 
@@ -349,7 +349,7 @@ TEST(Faults, RegistryValuesOfEveryTypeAndSize) {
     StandinRun run = RunStandin(std::string(c.line) + "\nload\ncommand InternalPilotView post\nframes 60 dt 0.1\nunload\n");
     ExpectHostRanOn(run, 60);
     std::map<std::string, std::string> registry = Registry(run);
-    EXPECT_EQ(28u, registry.size()) << run.Dump();
+    EXPECT_EQ(44u, registry.size()) << run.Dump();
     if (c.after) {
       EXPECT_EQ(c.after, registry[c.name]) << run.Dump();
     }
@@ -426,7 +426,7 @@ TEST(Faults, AHostModuleMissingFromTheListSkipsOnlyWhatNeedsIt) {
                                 UserFiles());
     ExpectHostRanOn(run, 80);
     ExpectFilesWhole(run, true, true);
-    EXPECT_EQ(28u, Registry(run).size()) << run.Dump();
+    EXPECT_EQ(44u, Registry(run).size()) << run.Dump();
   }
 }
 
@@ -523,7 +523,7 @@ TEST(Faults, ARootFolderTooLongForTheSoundPathsOnlySilencesThem) {
   };
   const char* const sounds[] = {"Wind 4-9.wav", "Wind 10-X.wav", "Stress.wav", "Walk.wav", "Run.wav",
                                 "Crouch.wav", "Ground Noise.wav", "Overspeed Noise.wav", "Screech1.wav",
-                                "Screech2.wav", "Turbulence1.wav", "Turbulence2.wav"};
+                                "Screech2.wav", "Turbulence1.wav", "Turbulence2.wav", "Touchdown.wav"};
   for (const char* s : sounds)
     files.push_back({deep + "\\Sightvantage\\Sound\\" + s,
                      ReadFileBytes(WinePath(SV_EFFECT_SOUND_DIR) + "\\" + s)});
@@ -542,5 +542,5 @@ TEST(Faults, ARootFolderTooLongForTheSoundPathsOnlySilencesThem) {
   // The key file in the long root is rewritten, the presets saved.
   EXPECT_EQ(kNewKeys, ReadFileBytes(root + "\\" + deep + "\\" + kKeyName));
   EXPECT_EQ(EmptyViews(), ReadFileBytes(root + "\\" + kViewsName));
-  EXPECT_EQ(28u, Registry(run).size()) << run.Dump();
+  EXPECT_EQ(44u, Registry(run).size()) << run.Dump();
 }

@@ -31,6 +31,9 @@ const ExpectedItem kPopup[] = {
     {30722, "Setup..."},
     {30734, "Keys..."},
     {30733, "About..."},
+    // After the 19 items: the additions.
+    {0, nullptr},
+    {30735, "Motion and head tracking..."},
 };
 
 }  // namespace

@@ -23,6 +23,13 @@ const Value kDefaults[] = {
     {"GroundTurbOn", "1"},          {"BuffetTurbOn", "1"},           {"SoundOn", "1"},
     {"MaxTracks", "50"},            {"MaxTrackDistance", "15.000000"}, {"GroundTurbSoundOn", "0"},
     {"ViewTurbSoundOn", "0"},
+    // After the 28: the motion effects', the master switch off.
+    {"MotionEffectsOn", "0"},       {"MotionIntensity", "1.000000"}, {"MotionGLoadOn", "1"},
+    {"MotionGLoadGain", "1.000000"}, {"MotionWashoutTime", "2.000000"}, {"MotionSustainedShare", "0.200000"},
+    {"MotionTurnLookOn", "1"},      {"MotionTurnLookGain", "1.000000"}, {"MotionTaxiLookOn", "1"},
+    {"MotionTaxiLookGain", "1.000000"}, {"MotionLevelHeadOn", "0"}, {"MotionLevelHeadGain", "1.000000"},
+    {"MotionTouchdownOn", "1"},     {"MotionTouchdownGain", "1.000000"}, {"MotionYieldOn", "1"},
+    {"TouchdownSoundOn", "1"},
 };
 
 }  // namespace
@@ -36,9 +43,9 @@ TEST(Settings, FirstStartWritesAllValuesAtUnload) {
       "unload\n");
   ASSERT_TRUE(run.Ended()) << run.Dump();
   EXPECT_EQ(run.Count("registry-key absent"), 2) << run.Dump();  // nothing is written while loaded
-  EXPECT_TRUE(run.Has("registry-key present values=28")) << run.Dump();
+  EXPECT_TRUE(run.Has("registry-key present values=44")) << run.Dump();
   std::map<std::string, std::string> reg = Registry(run);
-  EXPECT_EQ(reg.size(), 28u);
+  EXPECT_EQ(reg.size(), 44u);
   for (const Value& v : kDefaults) EXPECT_EQ(reg[v.name], v.text) << v.name;
 }
 
@@ -64,7 +71,7 @@ TEST(Settings, LoadReadsTheValuesAndUnloadRewritesThem) {
   StandinRun run = RunStandin(scenario);
   ASSERT_TRUE(run.Ended()) << run.Dump();
   std::map<std::string, std::string> reg = Registry(run);
-  EXPECT_EQ(reg.size(), 28u) << run.Dump();
+  EXPECT_EQ(reg.size(), 44u) << run.Dump();
   for (const auto& c : cases) EXPECT_EQ(reg[c.name], c.written) << c.name;
   // Values not in the registry keep their defaults.
   EXPECT_EQ(reg["FlyByRelAltitude"], "0");
@@ -103,7 +110,7 @@ TEST(Settings, AKeyThatCanOnlyBeReadStillGivesItsValues) {
   EXPECT_EQ(reg["ApproachActive"], "1");
   const std::string log = ReadFileBytes(run.root + "\\Sightvantage2004.log");
   EXPECT_NE(log.find("\\Sightvantage with 2 values\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("registry written: 0 of 28 values\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("registry written: 0 of 44 values\r\n"), std::string::npos) << log;
 }
 
 TEST(Settings, UnpersistedFlagsStartAgainAtEveryLoad) {

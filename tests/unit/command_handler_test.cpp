@@ -48,6 +48,8 @@ TEST(CommandHandler, TogglesTheirSettings) {
       {"ToggleTrafficView", &Settings::TrafficTrackView},
       {"ToggleTrafficLock", &Settings::TrafficLock},
       {"ToggleLookAtView", &Settings::LookAtView},
+      // Added after the 50.
+      {"ToggleMotionEffects", &Settings::MotionEffectsOn},
   };
   for (const Case& c : cases) {
     ModuleSession session;

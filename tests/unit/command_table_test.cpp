@@ -7,13 +7,32 @@
 
 namespace {
 
-static_assert(sizeof CommandTable / sizeof CommandTable[0] == 51, "50 rows and the zero row");
-static_assert(CommandTable[50].id == 0 && CommandTable[50].name[0] == 0, "zero row");
+static_assert(sizeof CommandTable / sizeof CommandTable[0] == 52, "50 rows, the added one and the zero row");
+static_assert(CommandTable[51].id == 0 && CommandTable[51].name[0] == 0, "zero row");
 
-TEST(CommandTable, FiftyRowsBeforeTheZeroRow) {
+TEST(CommandTable, FiftyRowsThenTheAddedOnesBeforeTheZeroRow) {
   int n = 0;
   while (CommandTable[n].id != 0) ++n;
-  EXPECT_EQ(50, n);
+  EXPECT_EQ(50 + 1, n);
+  EXPECT_EQ(50, int{kBaseCommandRows});
+  EXPECT_STREQ("CockpitView9", CommandTable[kBaseCommandRows - 1].name);
+  EXPECT_STREQ("ToggleMotionEffects", CommandTable[50].name);
+  EXPECT_EQ(70, CommandTable[50].id);
+  EXPECT_STREQ("Toggle motion effects", CommandTable[50].description);
+}
+
+// The handler matches by substring, first match: no name may contain
+// another or be contained in one.
+TEST(CommandTable, NoNameContainsAnotherSaveTheSetCockpitViews) {
+  for (int i = 0; CommandTable[i].id != 0; ++i)
+    for (int j = 0; CommandTable[j].id != 0; ++j) {
+      if (i == j) continue;
+      const bool storeRecall = std::strncmp(CommandTable[i].name, "SetCockpitView", 14) == 0 &&
+                               std::strncmp(CommandTable[j].name, "CockpitView", 11) == 0;
+      if (i < kBaseCommandRows && j < kBaseCommandRows) continue;  // the 50 as they are
+      EXPECT_TRUE(storeRecall || std::strstr(CommandTable[i].name, CommandTable[j].name) == nullptr)
+          << CommandTable[i].name << " contains " << CommandTable[j].name;
+    }
 }
 
 TEST(CommandTable, RowsToTheLetter) {
@@ -84,6 +103,7 @@ TEST(CommandTable, EveryNameReachesACommand) {
       "ToggleExternalView", "ToggleApproachView", "ToggleWheelZoom",      "ToggleUseMouseInSpot", "Setup",
       "LoadPreset",        "SetCockpitView",    "CockpitView",            "ToggleTrafficView", "ToggleTrafficLock",
       "ToggleLookAtView",  "SetLookAtView",     "SetApproachPosition",    "NextTraffic",      "NearestTraffic",
+      "ToggleMotionEffects",
   };
   for (int i = 0; CommandTable[i].id != 0; ++i) {
     const char* name = CommandTable[i].name;

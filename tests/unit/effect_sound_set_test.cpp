@@ -63,12 +63,19 @@ TEST(EffectSoundSet, FirstUpdateOpensTheDeviceAndLoadsTheTwelveFilesInSlotOrder)
   EXPECT_EQ(Count("format " + SoundPath("Walk.wav")), 1);
 
   EXPECT_EQ(Slot(EffectSoundId::None).loaded, 0);
-  for (int i = 1; i < kEffectSoundCount; ++i) {
+  for (int i = 1; i < kBaseEffectSoundCount; ++i) {
     const EffectSound& s = Slot(static_cast<EffectSoundId>(i));
     EXPECT_EQ(s.loaded, 1) << i;
     EXPECT_EQ(s.Level, 1.0) << i;
     EXPECT_EQ(s.playState, 0) << i;
   }
+  // The slot added after the 13 waits until its feature wants it, and is
+  // then loaded once.
+  EXPECT_EQ(Slot(EffectSoundId::Touchdown).loaded, 0);
+  EXPECT_EQ(1, LoadAddedEffectSound(EffectSoundId::Touchdown));
+  EXPECT_EQ(1, LoadAddedEffectSound(EffectSoundId::Touchdown));
+  EXPECT_EQ(Count("format " + SoundPath("Touchdown.wav")), 1);
+  EXPECT_EQ(0, LoadAddedEffectSound(EffectSoundId::Turbulence2));  // one of the 13: not this way
   const FakeSoundClip& wind = Clip("Wind 4-9.wav");
   EXPECT_EQ(wind.params.mode, kSound3DModeNormal);
   EXPECT_EQ(wind.params.minDistance, 1.0f);

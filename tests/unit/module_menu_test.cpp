@@ -27,9 +27,12 @@ TEST_F(ModuleMenuTest, ItemsCaptionsIdsAndSeparators) {
       "Activate Fly-by", "Activate Approach View", nullptr, "Internal pilot view", "External pilot view",
       nullptr, "Traffic track view", "Scenery padlock view", nullptr, "Enable wheel zoom in VC",
       "Use mouse in Spot view", "Sound on", nullptr, "Save view config...", "Load view config...",
-      nullptr, "Setup...", "Keys...", "About..."};
+      nullptr, "Setup...", "Keys...", "About...",
+      // The additions after the 19.
+      nullptr, "Motion and head tracking..."};
   int ids[kModuleMenuItemCount] = {30720, 30721, 0, 30723, 30724, 0, 30725, 30726, 0, 30727,
-                                   30728, 30729, 0, 30731, 30730, 0, 30722, 30734, 30733};
+                                   30728, 30729, 0, 30731, 30730, 0, 30722, 30734, 30733,
+                                   0,     30735};
   for (int i = 0; i < kModuleMenuItemCount; ++i) {
     if (captions[i]) {
       EXPECT_STREQ(captions[i], kModuleMenuItems[i].caption) << i;
@@ -84,7 +87,8 @@ TEST_F(ModuleMenuTest, ResultsAndFollowUpsOfEveryCommand) {
       {30726, 1, kFollowNone},           {30727, 1, kFollowNone},         {30728, 1, kFollowNone},
       {30729, 1, kFollowNone},           {30730, 0, kFollowLoadPresetFile}, {30731, 0, kFollowSavePresetFile},
       {30732, 0, kFollowNone},           {30733, 1, kFollowAboutDialog},  {30734, 0, kFollowKeysDialog},
-      {30735, 0, kFollowNone},           {0, 0, kFollowNone},
+      // The addition after the 19: the motion dialog, result 0 like "Keys...".
+      {30735, 0, kFollowMotionDialog},   {30736, 0, kFollowNone},         {0, 0, kFollowNone},
   };
   for (const Case& c : cases) {
     MenuCommandOutcome o = RunMenuCommand(&s, &engine, c.id);

@@ -74,7 +74,7 @@ TEST_F(SettingsTest, ANonFiniteTextSurvivesARestartAsTheDefault) {
   FakeRegistrySet(kKey, "MaxTrackDistance", "1e999");
   Settings s;
   LoadSettings(&s, kKey);
-  EXPECT_EQ(28, SaveSettings(&s, kKey));
+  EXPECT_EQ(28 + kAddedSettingCount, SaveSettings(&s, kKey));
   EXPECT_EQ("15.000000", Stored("MaxTrackDistance"));
   Settings next;
   LoadSettings(&next, kKey);
@@ -110,8 +110,8 @@ TEST_F(SettingsTest, SaveWritesAll28InFormatAndLoadReadsThemBack) {
   s.TrafficTrackView = 1;
   s.TrafficLock = 1;
   s.LookAtView = 1;
-  EXPECT_EQ(28, SaveSettings(&s, kKey));
-  EXPECT_EQ(28, FakeRegistryCount());
+  EXPECT_EQ(28 + kAddedSettingCount, SaveSettings(&s, kKey));
+  EXPECT_EQ(28 + kAddedSettingCount, FakeRegistryCount());
   EXPECT_EQ("0.750000", Stored("ApproachViewX"));
   EXPECT_EQ("33", Stored("FlyByDuration"));
   EXPECT_EQ("0.600000", Stored("ViewTurbRate"));
@@ -130,14 +130,18 @@ TEST_F(SettingsTest, SaveWritesAll28InFormatAndLoadReadsThemBack) {
 }
 
 // The registry sees the values in this order; saving takes RunningSpeed
-// before SpotTurbRate.
-const char* const kReadOrder[kPersistedSettingCount] = {
+// before SpotTurbRate. The 28 first, then the motion effects' values.
+const char* const kReadOrder[kStoredSettingCount] = {
     "FlyByActive",      "FlyByDuration",   "FlyByRelAltitude",  "FlyByMinDistance", "FlyByCameraPlacement",
     "FlyByTravelling",  "ApproachActive",  "ApproachViewX",     "ApproachViewZ",    "ApproachViewY",
     "ApproachTransAlt", "InternalViewActive", "EnableWheelZoom", "UseMouseInSpot",  "SmoothView",
     "ViewTurbRate",     "GroundTurbRate",  "BuffetTurbRate",    "SpotTurbRate",     "RunningSpeed",
     "ViewTurbOn",       "GroundTurbOn",    "BuffetTurbOn",      "SoundOn",          "MaxTracks",
     "MaxTrackDistance", "GroundTurbSoundOn", "ViewTurbSoundOn",
+    "MotionEffectsOn",  "MotionIntensity", "MotionGLoadOn",     "MotionGLoadGain",  "MotionWashoutTime",
+    "MotionSustainedShare", "MotionTurnLookOn", "MotionTurnLookGain", "MotionTaxiLookOn", "MotionTaxiLookGain",
+    "MotionLevelHeadOn", "MotionLevelHeadGain", "MotionTouchdownOn", "MotionTouchdownGain", "MotionYieldOn",
+    "TouchdownSoundOn",
 };
 
 TEST_F(SettingsTest, RegistryIsReadAndWrittenInItsOrders) {
@@ -145,20 +149,56 @@ TEST_F(SettingsTest, RegistryIsReadAndWrittenInItsOrders) {
   LoadSettings(&s, kKey);
   SaveSettings(&s, kKey);
   const std::vector<std::string>& log = FakeRegistryLog();
-  ASSERT_EQ(log.size(), 2u * kPersistedSettingCount);
-  for (int i = 0; i < kPersistedSettingCount; ++i) {
+  ASSERT_EQ(log.size(), 2u * kStoredSettingCount);
+  for (int i = 0; i < kStoredSettingCount; ++i) {
     EXPECT_EQ(log[i], std::string("read ") + kReadOrder[i]) << "read " << i;
     const int saved = i == 18 ? 19 : i == 19 ? 18 : i;
-    EXPECT_EQ(log[kPersistedSettingCount + i], std::string("write ") + kReadOrder[saved]) << "write " << i;
+    EXPECT_EQ(log[kStoredSettingCount + i], std::string("write ") + kReadOrder[saved]) << "write " << i;
   }
+  EXPECT_EQ(28, int{kPersistedSettingCount});
 }
 
 TEST_F(SettingsTest, NamesOutsideTheTableAreNone) {
-  for (int index : {-1, int{kPersistedSettingCount}, kPersistedSettingCount + 1}) {
+  for (int index : {-1, int{kStoredSettingCount}, kStoredSettingCount + 1}) {
     EXPECT_EQ(nullptr, PersistedSettingName(index)) << index;
     EXPECT_EQ(nullptr, SavedSettingName(index)) << index;
   }
   EXPECT_STREQ("ViewTurbSoundOn", PersistedSettingName(kPersistedSettingCount - 1));
+  EXPECT_STREQ("TouchdownSoundOn", PersistedSettingName(kStoredSettingCount - 1));
+}
+
+TEST_F(SettingsTest, MotionValuesDefaultOffAndReadLikeTheOthers) {
+  Settings s;
+  LoadSettings(&s, kKey);
+  EXPECT_EQ(0, s.MotionEffectsOn);
+  EXPECT_EQ(1.0, s.MotionIntensity);
+  EXPECT_EQ(2.0, s.MotionWashoutTime);
+  EXPECT_EQ(0.2, s.MotionSustainedShare);
+  EXPECT_EQ(0, s.MotionLevelHeadOn);
+  EXPECT_EQ(1, s.MotionYieldOn);
+  EXPECT_EQ(1, s.TouchdownSoundOn);
+
+  s.MotionEffectsOn = 1;
+  s.MotionIntensity = 1.5;
+  s.MotionTouchdownGain = 0.25;
+  SaveSettings(&s, kKey);
+  std::string text;
+  ASSERT_TRUE(FakeRegistryGet(kKey, "MotionIntensity", &text));
+  EXPECT_EQ("1.500000", text);
+  Settings back;
+  LoadSettings(&back, kKey);
+  EXPECT_EQ(1, back.MotionEffectsOn);
+  EXPECT_EQ(1.5, back.MotionIntensity);
+  EXPECT_EQ(0.25, back.MotionTouchdownGain);
+
+  // Unreadable and non-finite texts keep the defaults.
+  FakeRegistrySet(kKey, "MotionIntensity", "1e999");
+  FakeRegistrySet(kKey, "MotionWashoutTime", "-1e999");
+  FakeRegistrySet(kKey, "MotionGLoadOn", "2x");
+  LoadSettings(&back, kKey);
+  EXPECT_EQ(1.0, back.MotionIntensity);
+  EXPECT_EQ(2.0, back.MotionWashoutTime);
+  EXPECT_EQ(2, back.MotionGLoadOn);
 }
 
 TEST_F(SettingsTest, FailedWritesAreSilent) {
@@ -182,7 +222,7 @@ TEST_F(SettingsTest, AbsurdDoubleIsNotStoredCutShort) {
   Settings s;
   SetDefaultSettings(&s);
   s.MaxTrackDistance = 1e300;  // "%f" gives over 300 characters
-  EXPECT_EQ(27, SaveSettings(&s, kKey));
+  EXPECT_EQ(27 + kAddedSettingCount, SaveSettings(&s, kKey));
   EXPECT_FALSE(FakeRegistryGet(kKey, "MaxTrackDistance", nullptr));
 }
 

@@ -347,3 +347,29 @@ TEST(SoundTriggers, FrameUpdateRunsTheSoundStepAfterFiveSecondsAndSilencesWhenOf
   EXPECT_EQ(Playing("Wind 4-9.wav"), 0);
   EXPECT_EQ(Looping(EffectSoundId::WindLow), 0);
 }
+
+TEST(SoundTriggers, TouchdownThumpsOnceLouderForAHarderLanding) {
+  struct Row {
+    int viewType;
+    int soundOn;  // TouchdownSoundOn
+    double strength;
+    int plays;
+  };
+  const Row rows[] = {{2, 1, 1.0, 1}, {2, 1, 0.2, 1}, {2, 0, 1.0, 0}, {4, 1, 1.0, 0}};
+  for (const Row& r : rows) {
+    TriggerSession session;
+    ModuleState& m = Module();
+    m.engine.viewType = r.viewType;
+    m.settings.TouchdownSoundOn = r.soundOn;
+    m.engine.motion.settings.on = 1;
+    RunSoundStep();  // the first step with the effects on loads the thump
+    m.engine.motion.thumpPending = 1;
+    m.engine.motion.thumpStrength = r.strength;
+    RunSoundStep();
+    EXPECT_EQ(r.plays, Playing("Touchdown.wav")) << r.viewType << " " << r.soundOn;
+    if (r.plays) {
+      EXPECT_DOUBLE_EQ(0.6 * r.strength, Level(EffectSoundId::Touchdown));
+      EXPECT_EQ(0, Looping(EffectSoundId::Touchdown));
+    }
+  }
+}

@@ -178,6 +178,8 @@ TEST(SoundOutput, EffectSoundSetLoadsTheModuleFilesAndPlaysTheWind) {
   UpdateEffectSounds();
   ASSERT_EQ(EffectSoundDeviceOpen(), 1);
   EXPECT_NE(EffectSoundListener(), 0u);
+  // The added slot (after the 13) loads when its feature wants it.
+  EXPECT_EQ(1, LoadAddedEffectSound(EffectSoundId::Touchdown));
   for (int i = 1; i < kEffectSoundCount; ++i) {
     EffectSoundId id = static_cast<EffectSoundId>(i);
     EXPECT_EQ(EffectSoundSlot(id)->loaded, id == EffectSoundId::Walk ? 0 : 1) << EffectSoundFile(id);

@@ -408,8 +408,93 @@ menu. Written by tools/demo/flights.py.""")
     return f
 
 
+# Controls of the motion dialog and the setup dialog's head effect switches.
+MOTION_ON, HEAD_LATENCY_ON, GROUND_TURB_ON = 1100, 1010, 1011
+G = 9.80665
+
+
+def motion_flight():
+    f = Flight("""
+In the virtual cockpit with the motion effects switched on in their dialog
+(head latency and ground turbulence off, so that the motion shows alone): a
+coordinated turn each way, a pull-up to 2 g, a pan with the hat during a
+turn, a landing at 400 fpm with the nose gear coming down after it, and a taxi
+turn. Written by tools/demo/flights.py.""")
+    f.kt, f.alt = 120.0, GROUND + 300.0
+    start(f, on_ground=False)
+    setup(f, checks=[(HEAD_LATENCY_ON, 0), (GROUND_TURB_ON, 0)])
+    f.raw('dialog-check %d 1' % MOTION_ON, 'dialog-press 1', 'command Motion')
+    f.frames(2.0)
+    f.raw('command InternalPilotView post')
+    f.raw('note feature=motion-level camera=cockpit')
+    f.frames(5.0)
+    speed = f.kt * 0.514444
+    hdg = f.hdg
+
+    def turn(bank, seconds, feature):
+        nonlocal hdg
+        rate = math.degrees(G * math.tan(math.radians(bank)) / speed)
+        f.raw('note feature=%s camera=cockpit' % feature, 'var 79 %.3f' % -bank,
+              'var 351 %.2f' % (624.0 / math.cos(math.radians(bank))),
+              'var-ramp 86 %.3f %.3f' % (hdg, hdg + rate * seconds))
+        f.frames(seconds)
+        hdg += rate * seconds
+        f.raw('var 86 %.3f' % (hdg % 360.0))
+        hdg %= 360.0
+
+    def level(seconds, feature):
+        f.raw('note feature=%s camera=cockpit' % feature, 'var 79 0', 'var 351 624')
+        f.frames(seconds)
+
+    turn(30.0, 8.0, 'motion-turn')
+    level(4.0, 'motion-level')
+    turn(-30.0, 8.0, 'motion-turn')
+    level(4.0, 'motion-level')
+    f.raw('note feature=motion-pull camera=cockpit', 'var 351 1248')
+    f.frames(6.0)
+    level(4.0, 'motion-level')
+    turn(30.0, 4.0, 'motion-pan')
+    f.raw('view rotate 20 0')
+    turn(30.0, 5.0, 'motion-pan')
+    f.raw('view rotate -20 0')
+    turn(30.0, 5.0, 'motion-pan')
+    level(4.0, 'motion-level')
+    # 400 fpm down with the nose 3 degrees up: the body's vertical velocity
+    # carries the angle of attack.
+    sink, th = 400.0 * 0.3048 / 60.0, math.radians(3.0)
+    up = (-sink - speed * math.sin(th)) / math.cos(th)
+    alt = f.alt
+    f.raw('note feature=motion-descent camera=cockpit', 'var 77 -3', 'var 553 %.2f' % (up / 0.3048),
+          'var-ramp 73 %.3f %.3f' % (alt, alt - 4.0 * sink), 'var 2 %d' % int((alt - 4.0 * sink) * 256))
+    f.frames(4.0)
+    # The gear takes the sink over 0.3 s; the nose comes down a second later.
+    level_up = -speed * math.tan(th) / 0.3048
+    f.raw('note feature=motion-touchdown camera=cockpit', 'var 60 1', 'var 73 %.3f' % (alt - 4.0 * sink),
+          'var-ramp 553 %.2f %.2f' % (up / 0.3048, level_up))
+    f.frames(0.3)
+    f.raw('var 553 %.2f' % level_up)
+    f.frames(0.7)
+    f.raw('var-ramp 77 -3 0', 'var-ramp 553 %.2f 0' % level_up)
+    f.frames(1.5)
+    f.raw('var 77 0', 'var 553 0', 'note feature=motion-rollout camera=cockpit')
+    # Braking to a taxi at 0.3 g.
+    taxi = 10.0 * 0.514444 / 0.3048
+    roll = (speed - 10.0 * 0.514444) / (0.3 * G)
+    f.raw('var-ramp 551 %.2f %.2f' % (speed / 0.3048, taxi), 'var-ramp 832 %.2f 10' % f.kt)
+    f.frames(roll)
+    f.raw('var 551 %.2f' % taxi, 'var 832 10', 'note feature=motion-taxi camera=cockpit',
+          'var-ramp 86 %.3f %.3f' % (hdg, hdg + 60.0))
+    f.frames(6.0)
+    f.raw('var 86 %.3f' % ((hdg + 60.0) % 360.0), 'var-ramp 551 %.2f 0' % taxi, 'var-ramp 832 10 0')
+    f.frames(2.0)
+    f.raw('var 551 0', 'var 832 0')
+    f.frames(2.0)
+    f.raw('unload')
+    return f
+
+
 FLIGHTS = {'default': tour, 'flyby': flyby, 'approach': approach, 'cockpit': cockpit, 'traffic': traffic,
-           'walk': walk_flight}
+           'walk': walk_flight, 'motion': motion_flight}
 
 if __name__ == '__main__':
     for name, make in FLIGHTS.items():

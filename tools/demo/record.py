@@ -222,7 +222,8 @@ def read(path):
                 if 'type' in fl:
                     last.view = {'name': fl.get('name', ''), 'type': int(num(fl['type'])),
                                  'heading': fold(num(fl.get('heading'))), 'pitch': num(fl.get('pitch')),
-                                 'bank': num(fl.get('bank')), 'zoom': num(fl.get('zoom'), 1.0)}
+                                 'bank': num(fl.get('bank')), 'zoom': num(fl.get('zoom'), 1.0),
+                                 'eye': tuple(num(x) for x in (fl.get('eye', '0,0,0').split(',') + ['0'] * 3)[:3])}
             elif kind == 'walker-view' and last:
                 fl = fields(line)
                 lat = num(fl.get('lat'))
@@ -272,7 +273,8 @@ def read(path):
 
 # The effect sounds in the order the module creates their buffers.
 SOUND_FILES = ('Wind 4-9', 'Wind 10-X', 'Stress', 'Walk', 'Run', 'Crouch', 'Ground Noise', 'Overspeed Noise',
-               'Screech1', 'Screech2', 'Turbulence1', 'Turbulence2')
+               'Screech1', 'Screech2', 'Turbulence1', 'Turbulence2',
+               'Touchdown')  # the last made only with the motion effects on
 
 
 def fold(deg):

@@ -59,6 +59,7 @@ def write_data(rec, folder):
                 f.write('%.2f %.4f %.4f %.4f %.4f %s\n' % (fr.t, v['pitch'], v['heading'], v['bank'], v['zoom'],
                                                           fr.feature))
                 last = fr.feature
+    write_motion(rec, j)
     tr = analysis.traffic(rec)
     with open(j('traffic.dat'), 'w') as f:
         f.write('# t head_heading head_pitch tracked\n')
@@ -88,6 +89,30 @@ def write_data(rec, folder):
             f.write('%d %.2f %.2f "%s"\n' % (rows[name], t, end, name))
     write_table(rec, j('views.tsv'))
     write_capture(rec, folder)
+
+
+def signed(deg):
+    return deg - 360.0 if deg > 180.0 else deg
+
+
+def write_motion(rec, j):
+    """The motion effects: the eye (mm from where it sat before them) and the
+    look against the load factor and the bank; the touchdown; the pan."""
+    frames = [fr for fr in rec.frames if analysis.cockpit(fr) and fr.feature.startswith('motion')]
+    base = frames[0].view['eye'] if frames else (0.0, 0.0, 0.0)
+    def row(fr):
+        v = fr.view
+        return '%.2f %.2f %.2f %.2f %.3f %.3f %.3f %.3f %.3f %s\n' % (
+            fr.t, 1000 * (v['eye'][0] - base[0]), 1000 * (v['eye'][1] - base[1]), 1000 * (v['eye'][2] - base[2]),
+            signed(v['heading']), signed(v['pitch']), signed(v['bank']), fr.vars.get(351, 624.0) / 624.0,
+            -fr.vars.get(79, 0.0), fr.feature)
+    head = '# t eye_x_mm eye_y_mm eye_z_mm heading pitch bank load_g bank_right feature\n'
+    for name, keep in (('motion.dat', lambda fr: True),
+                       ('touchdown.dat', lambda fr: fr.feature == 'motion-touchdown'),
+                       ('pan.dat', lambda fr: fr.feature == 'motion-pan')):
+        with open(j(name), 'w') as f:
+            f.write(head)
+            f.writelines(row(fr) for fr in frames if keep(fr))
 
 
 def write_capture(rec, folder):
@@ -177,6 +202,27 @@ set xlabel "simulated time (s)"; set ylabel "degrees"
 plot "head.dat" using 1:2 with lines title "pitch", "head.dat" using 1:3 with lines title "heading", \\
      "head.dat" using 1:4 with lines title "bank"
 '''),
+    'motion': ('Motion effects: the eye and the look against the load factor and the bank', '''
+set title "Motion effects"
+set xlabel "simulated time (s)"; set ylabel "mm of eye, degrees of look"; set y2label "g, degrees of bank / 10"
+set y2tics
+plot "motion.dat" using 1:3 with lines lw 2 title "eye up (mm)", "motion.dat" using 1:4 with lines title "eye forward (mm)", \\
+     "motion.dat" using 1:5 with lines lw 2 title "look heading", "motion.dat" using 1:6 with lines title "look pitch", \\
+     "motion.dat" using 1:8 axes x1y2 with lines dt 2 title "load factor (g)", \\
+     "motion.dat" using 1:($9/10) axes x1y2 with lines dt 3 title "bank / 10"
+'''),
+    'touchdown': ('Motion effects: the touchdown nod, pitch and roll', '''
+set title "Touchdown at 400 fpm"
+set xlabel "simulated time (s)"; set ylabel "degrees"; set y2label "mm"
+set y2tics
+plot "touchdown.dat" using 1:6 with linespoints title "pitch (down positive)", "touchdown.dat" using 1:7 with lines title "bank", \\
+     "touchdown.dat" using 1:3 axes x1y2 with steps title "eye up (mm)"
+'''),
+    'pan': ('Motion effects giving way around a pan of 20 degrees with the hat', '''
+set title "A pan during a turn: the look into the turn gives way and comes back"
+set xlabel "simulated time (s)"; set ylabel "degrees"
+plot "pan.dat" using 1:5 with lines lw 2 title "view heading"
+'''),
     'traffic': ('Traffic view: the head angles and the tracked aircraft', '''
 set title "Traffic view"
 set xlabel "simulated time (s)"; set ylabel "degrees"
@@ -219,7 +265,8 @@ def plots(folder):
     made = []
     for name, (caption, body) in PLOTS.items():
         need = {'top': 'track.dat', 'altitude': 'track.dat', 'head': 'head.dat', 'traffic': 'traffic.dat',
-                'walker': 'walker.dat', 'sounds': 'sounds.dat', 'level': 'level.dat'}[name]
+                'walker': 'walker.dat', 'sounds': 'sounds.dat', 'level': 'level.dat', 'motion': 'motion.dat',
+                'touchdown': 'touchdown.dat', 'pan': 'pan.dat'}[name]
         if not has_rows(os.path.join(folder, need)):
             continue
         for term, ext in (('pngcairo size %d,%d' % (PLOT_W, PLOT_H), 'png'), ('svg size %d,%d' % (PLOT_W, PLOT_H), 'svg')):

@@ -295,6 +295,26 @@ Signal Crouch(uint32_t seed) {
   return out;
 }
 
+// The wheels meeting the runway: a low thump that sags in pitch, the gear's
+// short rattle and a scrub of tyre on concrete.
+Signal Thump(uint32_t seed) {
+  Noise noise(seed);
+  Biquad scrub = Biquad::BandPass(900, 1.2);
+  Biquad rattle = Biquad::BandPass(2200, 3);
+  Signal out(Samples(0.7));
+  double phase = 0.0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    double t = static_cast<double>(i) / kRate;
+    phase += 2 * kPi * (62.0 - 20.0 * std::fmin(1.0, t / 0.25)) / kRate;
+    double body = std::sin(phase) * std::exp(-t / 0.12) * std::fmin(1.0, t / 0.003);
+    double tyre = scrub.Run(noise.Next()) * std::exp(-t / 0.18) * 0.8;
+    double gear = t > 0.04 ? rattle.Run(noise.Next()) * std::exp(-(t - 0.04) / 0.03) * 0.6 : 0.0;
+    out[i] = body + tyre + gear;
+  }
+  Normalize(&out, 0.8);
+  return out;
+}
+
 void Put16(FILE* f, uint16_t v) {
   std::fputc(v & 0xFF, f);
   std::fputc(v >> 8, f);
@@ -351,6 +371,7 @@ int main(int argc, char** argv) {
       {"Screech2.wav", Screech(20, 0.8, 2450, 0.12)},
       {"Turbulence1.wav", Knock(21, 70, 4)},
       {"Turbulence2.wav", Knock(22, 95, 6)},
+      {"Touchdown.wav", Thump(23)},
   };
   std::string folder = argv[1];
   for (const Sound& s : sounds) {

@@ -1,0 +1,49 @@
+#include "engine/head_offsets.h"
+
+#include "engine/motion_effects.h"
+#include "engine/view_engine.h"
+#include "host/host_vars.h"
+#include "math/units.h"
+
+namespace {
+
+// The values the frame update refreshed for this frame: no further host reads.
+MotionInputs MotionInputsFromHost() {
+  MotionInputs in;
+  in.loadFactor = HostVarValue(kVarLoadFactor) / kHostLoadFactorScale;
+  in.pitch = HostVarValue(kVarPitch);
+  in.heading = HostVarValue(kVarHeading);
+  in.bank = HostVarValue(kVarBank);
+  in.bodyVelocity.x = HostVarValue(kVarBodyVelocityX) * kMetresPerFoot;
+  in.bodyVelocity.y = HostVarValue(kVarBodyVelocityY) * kMetresPerFoot;
+  in.bodyVelocity.z = HostVarValue(kVarBodyVelocityZ) * kMetresPerFoot;
+  in.groundContact = HostVarValue(kVarGroundContact);
+  in.altitude = HostVarValue(kVarAltitude);
+  return in;
+}
+
+}  // namespace
+
+void StepHeadOffsetSources(ViewEngine* e) {
+  MotionState& m = e->motion;
+  if (!MotionEffectsActive(&m)) {
+    // Switched on again later, the effects start from the flight as it is then.
+    m.primed = 0;
+    m.eye = Vec3{0.0, 0.0, 0.0};
+    m.look = Vec3{0.0, 0.0, 0.0};
+    m.thumpPending = 0;
+    return;
+  }
+  StepMotionEffects(&m, MotionInputsFromHost(), e->frameDt);
+}
+
+int SumAddedHeadOffsets(const ViewEngine* e, int viewType, AddedHeadOffsets* out) {
+  if (viewType != kViewTypeCockpit || !MotionEffectsActive(&e->motion)) return 0;
+  out->eye = e->motion.eye;
+  out->look = e->motion.look;
+  return 1;
+}
+
+void NotePilotMovedView(ViewEngine* e) {
+  if (MotionEffectsActive(&e->motion)) NoteMotionPilotInput(&e->motion);
+}
