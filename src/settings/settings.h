@@ -1,6 +1,6 @@
 // The user's settings: 28 values kept in the registry, then the motion
-// effects' 16 after them (extending the 28, never changing them), and five
-// that are not kept.
+// effects' 16 and head tracking's 11 after them (extending the 28, never
+// changing them), and five that are not kept.
 #pragma once
 
 struct Settings {
@@ -51,6 +51,20 @@ struct Settings {
   int MotionYieldOn;
   int TouchdownSoundOn;
 
+  // Head tracking, kept after the motion effects' values in this order;
+  // off by default.
+  int HeadTrackerOn;
+  double HeadTrackerYawGain;  // 0..4 each
+  double HeadTrackerPitchGain;
+  double HeadTrackerRollGain;
+  double HeadTrackerLateralGain;
+  double HeadTrackerVerticalGain;
+  double HeadTrackerForeAftGain;
+  double HeadTrackerBoxLateral;  // m each side of the seat's eye (0..1)
+  double HeadTrackerBoxVertical;
+  double HeadTrackerBoxForeAft;
+  int HeadTrackerAutoCentre;
+
   // Not persisted: back at their defaults at every load.
   int FlyByAngle;
   int ExternalPilotView;
@@ -62,7 +76,7 @@ struct Settings {
 // Where the settings live under HKEY_LOCAL_MACHINE.
 extern const char kSettingsKeyPath[];
 // The 28 values first, then the added ones: kStoredSettingCount in all.
-enum { kPersistedSettingCount = 28, kAddedSettingCount = 16, kStoredSettingCount = 44 };
+enum { kPersistedSettingCount = 28, kAddedSettingCount = 27, kStoredSettingCount = 55 };
 
 // A flag's toggle: v becomes 1 - v. Computed unsigned, because a flag read
 // from the registry can hold any int (1 - INT_MIN would overflow).

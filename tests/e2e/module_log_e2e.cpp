@@ -92,7 +92,7 @@ TEST(ModuleLog, NormalStartAndStop) {
       "traffic container acontain.dll: found",
       "sound \"Wind 4-9.wav\": loaded",
       "sound \"Turbulence2.wav\": loaded",
-      "registry written: 44 of 44 values",
+      "registry written: 55 of 55 values",
       // The bindings are those read at start-up: the file stays as it is.
       "key file written: no (kept as it was)",
   };
