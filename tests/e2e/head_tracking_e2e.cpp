@@ -225,3 +225,74 @@ TEST(HeadTracking, TheCommandsCentreHoldAndSwitchIt) {
   EXPECT_NEAR(Folded(Number(views[kWarm + 27], "heading")), 0.0, 0.01) << views[kWarm + 27];
   EXPECT_TRUE(run.Has("registry HeadTrackerOn=0")) << run.Dump();
 }
+
+// The motion effects add to the tracked head: at zero tracker yaw the look
+// into a turn is what it is without the tracker, and the tracker's moving
+// head does not make the effects give way.
+TEST(HeadTracking, TheMotionEffectsAddToTheTrackedHead) {
+  auto Flight = [](const std::string& tracker, const std::string& turn) {
+    return "option record-tower off\n"
+           "registry-set GroundTurbOn 0\n"
+           "registry-set BuffetTurbOn 0\n"
+           "registry-set ViewTurbOn 0\n"
+           "registry-set MotionEffectsOn 1\n" +
+           tracker +
+           "var 73 1000\n"
+           "load\n"
+           "command InternalPilotView post\n"
+           "motion level 120\n"
+           "frames 300 dt 0.02\n" +
+           turn + "unload\n";
+  };
+  const std::string turn = "motion turn 30\nframes 200 dt 0.02\nframes 200 dt 0.02\n";
+  const std::string trackedTurn =
+      "motion turn 30\n"
+      "tracker pose 0 10 0 -40 0 0\n"
+      "frames 200 dt 0.02\n"
+      "tracker pose 0 5 0 -20 0 0\n"  // the head moves during the turn
+      "frames 200 dt 0.02\n";
+  StandinRun alone = RunStandin(Flight("", turn));
+  StandinRun tracked = RunStandin(Flight("registry-set HeadTrackerOn 1\ntracker start\n", trackedTurn));
+  ASSERT_TRUE(alone.Ended()) << alone.Dump();
+  ASSERT_TRUE(tracked.Ended()) << tracked.Dump();
+  const std::vector<std::string> a = Views(alone), t = Views(tracked);
+  ASSERT_EQ(a.size(), 700u) << alone.Dump();
+  ASSERT_EQ(t.size(), 700u) << tracked.Dump();
+  for (size_t i : {size_t{499}, size_t{699}}) {
+    const double look = Folded(Number(a[i], "heading"));
+    ASSERT_GT(look, 5.0) << a[i];  // looking into the turn
+    EXPECT_NEAR(Folded(Number(t[i], "heading")), look, 0.01 * look) << t[i];
+    const double pitch = i == 499 ? -10.0 : -5.0;
+    const double lean = i == 499 ? 0.040 : 0.020;
+    EXPECT_NEAR(Folded(Number(t[i], "pitch")), Folded(Number(a[i], "pitch")) + pitch, 0.01 * 2.5 + 0.01) << t[i];
+    EXPECT_NEAR(EyeOf(t[i]).x, EyeOf(a[i]).x + lean, kStep) << t[i];
+  }
+}
+
+// On the walk the tracked head turns the walker's view, not his way.
+TEST(HeadTracking, OnTheWalkTheTrackerTurnsTheViewNotTheWalker) {
+  StandinRun run = RunStandin(
+      "option record-tower off\n"
+      "option record-views off\n"
+      "option record-walker on\n"
+      "registry-set ViewTurbOn 0\n"
+      "registry-set GroundTurbOn 0\n"
+      "registry-set BuffetTurbOn 0\n"
+      "registry-set HeadTrackerOn 1\n"
+      "var 73 100\n"
+      "tracker start\n"
+      "load\n"
+      "command InternalPilotView post\n"
+      "frames 50 dt 0.05\n"
+      "command ExternalPilotView post\n"
+      "frames 10 dt 0.05\n"
+      "tracker pose -30 -70 0 0 0 0\n"  // 30 right, 70 down
+      "frames 10 dt 0.05\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> walk = run.With("walker-view frame=");
+  ASSERT_GE(walk.size(), 20u) << run.Dump();
+  const std::string& before = walk[walk.size() - 11];
+  const std::string& after = walk.back();
+  EXPECT_NEAR(Folded(Number(after, "heading") - Number(before, "heading")), 0.0, 0.01) << before << "\n" << after;
+  EXPECT_NEAR(Number(after, "head-pitch"), 60.0, 0.1) << after;  // 70 down, held at 60
+}

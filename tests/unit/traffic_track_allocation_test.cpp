@@ -8,6 +8,7 @@
 #include "core/module_state.h"
 #include "fake/camera_scene.h"
 #include "fake/fake_host_scene.h"
+#include "fake/fake_tracker.h"
 #include "host/import_table.h"
 #include "unit/allocation_count.h"
 
@@ -51,5 +52,30 @@ TEST(TrafficTrackFrames, FramesWithTheMotionEffectsAllocateNothing) {
   }
   EXPECT_EQ(StopCountingAllocations(), 0);
   EXPECT_GT(Module().engine.motion.touchdowns, 2);
+  ImportTable[1] = 0;
+}
+
+// Head tracking on, a new pose every frame, the tracker lost and found again.
+TEST(TrafficTrackFrames, FramesWithHeadTrackingAllocateNothing) {
+  SetUpHeaviestFrame(0);
+  Settings& s = Module().settings;
+  s.HeadTrackerOn = 1;
+  s.HeadTrackerAutoCentre = 1;
+  FakeTrackerCreate(kFreeTrackMemoryName, sizeof(FreeTrackMemory));
+  FreeTrackPose* pose = reinterpret_cast<FreeTrackPose*>(FakeTrackerBytes());
+  uint32_t ms = 2000;
+  auto Frame = [&](int i) {
+    if (i % 600 < 400) {  // then 400 frames lost
+      pose->yaw = static_cast<float>(0.3 * std::sin(i * 0.01));
+      pose->x = static_cast<float>(40.0 * std::cos(i * 0.013));
+      pose->dataId += 1;
+    }
+    RunHeaviestFrame(ms += 16);
+  };
+  for (int i = 0; i < 300; ++i) Frame(i);
+  ASSERT_NE(Module().engine.tracker.out[kHeadHeading], 0.0);  // the head is tracked
+  StartCountingAllocations();
+  for (int i = 300; i < 2300; ++i) Frame(i);
+  EXPECT_EQ(StopCountingAllocations(), 0);
   ImportTable[1] = 0;
 }
