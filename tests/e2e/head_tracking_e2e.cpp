@@ -296,3 +296,19 @@ TEST(HeadTracking, OnTheWalkTheTrackerTurnsTheViewNotTheWalker) {
   EXPECT_NEAR(Folded(Number(after, "heading") - Number(before, "heading")), 0.0, 0.01) << before << "\n" << after;
   EXPECT_NEAR(Number(after, "head-pitch"), 60.0, 0.1) << after;  // 70 down, held at 60
 }
+
+// The module holds the tracker's memory only while it tracks: a tracker that
+// stops leaves the memory in being through the module's mapping, and the
+// module lets go of it when it is unloaded.
+TEST(HeadTracking, TheModuleLetsGoOfTheMemoryWhenUnloaded) {
+  StandinRun run = RunStandin(std::string(kTracked) +
+                              "tracker stop\n"
+                              "record-tracker\n"
+                              "unload\n"
+                              "record-tracker\n");
+  ASSERT_TRUE(run.Ended()) << run.Dump();
+  const std::vector<std::string> seen = run.With("tracker-memory");
+  ASSERT_EQ(seen.size(), 2u) << run.Dump();
+  EXPECT_NE(seen[0], "tracker-memory absent") << run.Dump();
+  EXPECT_EQ(seen[1], "tracker-memory absent") << run.Dump();
+}
