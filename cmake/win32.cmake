@@ -116,6 +116,11 @@ add_test(NAME dll.ImportOutsideTheListIsNamed
          COMMAND bash -c "grep -v '^USER32.DLL MessageBoxA$' \"$1\" >\"$3\" && ! out=$(\"$0\" \"$2\" \"$3\") && echo \"$out\" | grep -qx '  USER32.DLL MessageBoxA'"
                  ${CMAKE_SOURCE_DIR}/scripts/check-dll.sh ${SV_ALLOWED_IMPORTS} $<TARGET_FILE:Sightvantage2004>
                  ${CMAKE_BINARY_DIR}/allowed-imports-without-one.txt)
+# The check itself: other exports, and an allow-list naming a function
+# Windows XP lacks, fail it.
+add_test(NAME dll.TheCheckRefusesOtherExportsAndWhatXPLacks
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/dll/check_dll_test.sh ${CMAKE_SOURCE_DIR}/scripts/check-dll.sh
+                 $<TARGET_FILE:Sightvantage2004> ${SV_ALLOWED_IMPORTS} ${CMAKE_BINARY_DIR}/check-dll-test)
 # Nothing but the fixed section may reach the stand-in's page 0x47D000.
 add_test(NAME standin.FixedPageHoldsOnlyTheFixedSection
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-standin-image.sh $<TARGET_FILE:standin>)

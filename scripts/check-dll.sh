@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The module exports exactly ImportTable and Linkage and imports only the
 # functions of Windows' own DLLs listed in the allow-list (each of them is
-# in Windows XP):  check-dll.sh MODULE.dll ALLOW-LIST
+# in Windows XP; the allow-list itself is checked against the functions XP
+# lacks):  check-dll.sh MODULE.dll [ALLOW-LIST [XP-MISSING-LIST]]
 set -u
 export LC_ALL=C
+root=$(cd "$(dirname "$0")/.." && pwd)
 dll=$1
-allow=${2:-$(cd "$(dirname "$0")/.." && pwd)/package/allowed-imports.txt}
+allow=${2:-$root/package/allowed-imports.txt}
+missing=${3:-$root/package/imports-missing-on-xp.txt}
 dump=$(i686-w64-mingw32-objdump -p "$dll") || exit 1
 exports=$(echo "$dump" | sed -n '/Ordinal\/Name Pointer\] Table/,/^$/p' | grep -E '^\s*\[ *[0-9]+\]' | grep -oE '\] +[A-Za-z_@0-9]+' | awk '{print $2}' | sort | tr '\n' ' ')
 if [ "$exports" != "ImportTable Linkage " ]; then
@@ -20,6 +23,13 @@ imports=$(echo "$dump" | awk '
   /^ *$/ { }' | sort -u)
 [ -n "$imports" ] || { echo "no imports found in $dll"; exit 1; }
 allowed=$(grep -vE '^\s*(#|$)' "$allow" | sort -u)
+[ -f "$missing" ] || { echo "no list of the functions Windows XP lacks $missing"; exit 1; }
+newer=$(comm -12 <(echo "$allowed") <(grep -vE '^\s*(#|$)' "$missing" | sort -u))
+if [ -n "$newer" ]; then
+  echo "$allow allows functions Windows XP lacks:"
+  echo "$newer" | sed 's/^/  /'
+  exit 1
+fi
 bad=$(comm -23 <(echo "$imports") <(echo "$allowed"))
 if [ -n "$bad" ]; then
   echo "$dll imports functions outside $allow:"

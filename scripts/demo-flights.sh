@@ -20,9 +20,15 @@ for scenario in "$@"; do
   folder=$report/$name
   rm -rf "$folder"
   mkdir -p "$folder"
+  # The record the tools read: the scenario with the aircraft and each sound
+  # buffer's file recorded (option lines count wherever they stand), played
+  # from beside the scenario so that its relative paths still hold.
+  asked=$(dirname "$scenario")/.tools-$$-$(basename "$scenario")
+  { echo "option record-aircraft on"; echo "option record-sound-files on"; cat "$scenario"; } >"$asked"
   # What the sound device mixed, for the level of the captured sound.
-  SV_SOUND_CAPTURE=$folder/capture.raw SV_BUILD_DIR=$build "$root/scripts/run-standin.sh" "$scenario" >"$folder/record.txt"
+  SV_SOUND_CAPTURE=$folder/capture.raw SV_BUILD_DIR=$build "$root/scripts/run-standin.sh" "$asked" >"$folder/record.txt"
   run=$?
+  rm -f "$asked"
   title="$name ($(realpath --relative-to="$root" "$scenario" 2>/dev/null || echo "$scenario"))"
   "$python" "$tools/report.py" summary "$folder/record.txt" "$title" "$folder"
   summarised=$?

@@ -22,6 +22,20 @@ int g_log = 0;
 int g_deviceOff = 0;
 int g_offAfterCreate = 0;  // armed: the next device made goes away at once
 int g_bufferNumbers = 0;
+// The wave file the module opened last: the one its next buffer is made from.
+char g_lastWaveFile[MAX_PATH];
+typedef HMMIO(WINAPI* MmioOpenFn)(LPSTR, LPMMIOINFO, DWORD);
+void* g_realMmioOpenA;
+
+HMMIO WINAPI StandinMmioOpenA(LPSTR name, LPMMIOINFO info, DWORD flags) {
+  if (name != nullptr) {
+    const char* base = name;
+    for (const char* c = name; *c; ++c)
+      if (*c == '\\' || *c == '/') base = c + 1;
+    std::snprintf(g_lastWaveFile, sizeof g_lastWaveFile, "%s", base);
+  }
+  return reinterpret_cast<MmioOpenFn>(g_realMmioOpenA)(name, info, flags);
+}
 
 struct WrapBuffer {
   IDirectSoundBuffer iface;  // first: the interface pointer is the object
@@ -402,6 +416,8 @@ HRESULT WINAPI DCreateSoundBuffer(IDirectSound8* d, LPCDSBUFFERDESC desc, LPLPDI
     else
       Rec("sound create buffer=%d bytes=%lu flags=0x%lX", number, static_cast<unsigned long>(desc->dwBufferBytes),
           static_cast<unsigned long>(desc->dwFlags));
+    if (g_options.recordSoundFiles && !(desc->dwFlags & DSBCAPS_PRIMARYBUFFER))
+      Rec("sound file buffer=%d file=\"%s\"", number, g_lastWaveFile);
   }
   return hr;
 }
@@ -485,11 +501,13 @@ VOID WINAPI StandinSleep(DWORD ms) {
 int SoundRedirects(RedirectEntry* out, int capacity) {
   if (!g_inject.usesSound || capacity < 2) return 0;
   g_deviceOff = g_inject.noSoundDevice;
-  out[0] = {"dsound.dll", "DirectSoundCreate8", reinterpret_cast<void*>(StandinDirectSoundCreate8),
-            &g_realDirectSoundCreate8};
-  if (!g_inject.usesSoundDevice) return 1;
-  out[1] = {"kernel32.dll", "Sleep", reinterpret_cast<void*>(StandinSleep), &g_realSleep};
-  return 2;
+  int n = 0;
+  out[n++] = {"dsound.dll", "DirectSoundCreate8", reinterpret_cast<void*>(StandinDirectSoundCreate8),
+              &g_realDirectSoundCreate8};
+  if (g_inject.usesSoundDevice) out[n++] = {"kernel32.dll", "Sleep", reinterpret_cast<void*>(StandinSleep), &g_realSleep};
+  if (g_options.recordSoundFiles && n < capacity)
+    out[n++] = {"winmm.dll", "mmioOpenA", reinterpret_cast<void*>(StandinMmioOpenA), &g_realMmioOpenA};
+  return n;
 }
 
 int CmdSoundLog(int argc, InjectTokens args) {

@@ -293,6 +293,28 @@ void RecordVars() {
   Rec("vars%s", text);
 }
 
+// The host's own units decoded, so that the tools that read the record
+// restate none of them: latitude 111130 units per degree, longitude 2^48
+// per turn, ground elevation 256 per metre, the buffet source 32768 to one,
+// the load factor 624 per g.
+void RecordAircraft(int frame) {
+  char lat[40], lon[40], alt[40], ground[40], heading[40], pitch[40], bank[40], speed[40], buffet[40], load[40];
+  FormatNumber(GetVar(71) / 111130.0, 9, lat, sizeof lat);
+  FormatNumber(GetVar(72) / 281474976710656.0 * 360.0, 9, lon, sizeof lon);
+  FormatNumber(GetVar(73), 3, alt, sizeof alt);
+  FormatNumber(GetVar(2) / 256.0, 3, ground, sizeof ground);
+  FormatNumber(GetVar(86), 4, heading, sizeof heading);
+  FormatNumber(GetVar(77), 4, pitch, sizeof pitch);
+  FormatNumber(GetVar(79), 4, bank, sizeof bank);
+  FormatNumber(GetVar(832), 3, speed, sizeof speed);
+  FormatNumber(GetVar(349) / 32768.0, 4, buffet, sizeof buffet);
+  FormatNumber(GetVar(351) / 624.0, 4, load, sizeof load);
+  Rec("aircraft frame=%d lat=%s lon=%s alt_m=%s ground_m=%s heading=%s pitch=%s bank=%s speed_kt=%s on-ground=%d "
+      "overspeed=%d buffet=%s load_g=%s",
+      frame, lat, lon, alt, ground, heading, pitch, bank, speed, GetVar(60) != 0.0 ? 1 : 0,
+      GetVar(68) != 0.0 ? 1 : 0, buffet, load);
+}
+
 void EndRamps() {
   for (int i = 0; i < g_rampCount; ++i) SetVar(g_ramps[i].id, g_ramps[i].to);
   g_rampCount = 0;

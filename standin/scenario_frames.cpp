@@ -46,6 +46,7 @@ void RunFrames(int n, double dt, HWND target, bool send) {
     if (g_options.recordViews) RecordView(g_frame);
     if (g_options.recordWalker) RecordWalkerView(g_frame);
     if (g_options.recordTraffic) RecordTrafficFrame(g_frame);
+    if (g_options.recordAircraft) RecordAircraft(g_frame);
   }
   EndRamps();
   EndTrafficTracks();

@@ -68,6 +68,8 @@ int ModuleFile(const Line& l, int first) {
 
 int RecordWalker(const Line& l, int first) { return SetOnOff(l, first, &g_options.recordWalker); }
 int RecordTraffic(const Line& l, int first) { return SetOnOff(l, first, &g_options.recordTraffic); }
+int RecordAircraftOption(const Line& l, int first) { return SetOnOff(l, first, &g_options.recordAircraft); }
+int RecordSoundFiles(const Line& l, int first) { return SetOnOff(l, first, &g_options.recordSoundFiles); }
 int RegistryDenyWrite(const Line&, int) { return SetFlag(&g_options.registryDenyWrite); }
 int ModuleListCycle(const Line&, int) { return SetFlag(&g_options.moduleListCycle); }
 
@@ -120,6 +122,8 @@ const CommandRow kRows[] = {
     {"option registry-deny-write", "option registry-deny-write", 0, 0, RegistryDenyWrite},
     {"option record-walker", "option record-walker on|off", 1, 1, RecordWalker},
     {"option record-traffic", "option record-traffic on|off", 1, 1, RecordTraffic},
+    {"option record-aircraft", "option record-aircraft on|off", 1, 1, RecordAircraftOption},
+    {"option record-sound-files", "option record-sound-files on|off", 1, 1, RecordSoundFiles},
     {"option frames-timer", "option frames-timer MS", 1, 1, FramesTimer},
 };
 const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);

@@ -40,6 +40,8 @@ struct Options {
   int registryDenyWrite; // the module's writes to its key fail
   int recordWalker;      // per-frame walker-view lines
   int recordTraffic;     // per-frame traffic lines
+  int recordAircraft;    // per-frame aircraft lines, for the demo tools
+  int recordSoundFiles;  // with sound-log: the wave file each buffer was made from
   int moduleListCycle;   // the last entry's next points back at the first
   int framesTimerMs;     // 0, or a frame message posted from a timer of the main window this often
   char moduleFile[MAX_PATH];  // relative to the root folder
@@ -70,6 +72,7 @@ void ApplyRamps(int frame, int frames);  // frame 1..frames
 void EndRamps();
 void RecordRamps(int frame);  // the ramped values of this frame
 void RecordVars();
+void RecordAircraft(int frame);  // the aircraft as this frame had it, decoded
 // Lookups since the last reset, and their ids in order.
 void ResetLookups();
 int LookupCount();
@@ -117,7 +120,7 @@ int RedirectImport(HMODULE module, const char* dll, const char* function, void* 
 // ---- the module's registry writes refused (registry_deny.cpp) ----
 void DenyRegistryWrites(HMODULE module, const char* tag);
 
-// ---- traffic (scenario.cpp hands it to acontain.dll) ----
+// ---- traffic (scenario_traffic.cpp hands it to acontain.dll) ----
 void LoadTrafficContainer(const char* exeDir);
 void TrafficCalls(int* countCalls, int* getCalls);
 

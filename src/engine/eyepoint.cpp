@@ -22,8 +22,6 @@ namespace {
 
 const double kWalkSpeed = 1.0;       // eye units per second
 const double kHeadTurnSpeed = 35.0;  // degrees per second
-const double kEyeScale = 256.0;
-const double kZoomScale = 64.0;
 const double kTurnScale = 65536.0;
 const double kDirectionStep = 45.0;
 
@@ -78,8 +76,8 @@ int WalksEye(const ViewEngine& e) {
 void KeepWalkedEyeInHostField(CockpitView* c, const int16_t base[3]) {
   double* const axes[3] = {&c->eye.x, &c->eye.y, &c->eye.z};
   for (int i = 0; i < 3; ++i) {
-    const double low = (INT16_MIN + base[i]) / kEyeScale;
-    const double high = (INT16_MAX + base[i]) / kEyeScale;
+    const double low = (INT16_MIN + base[i]) / kHostViewLengthScale;
+    const double high = (INT16_MAX + base[i]) / kHostViewLengthScale;
     if (*axes[i] < low) *axes[i] = low;
     if (*axes[i] > high) *axes[i] = high;
   }
@@ -155,13 +153,13 @@ void TakeOverHostView(ViewEngine* e, const HostView& host, HostAddress view, int
   a.heading += kDirectionStep * host.directionStep;
 
   if (!positional) {
-    e->cockpit.eye.x = (host.eyeAdjust[0] + host.eyeBase[0]) / kEyeScale;
-    e->cockpit.eye.y = (host.eyeAdjust[1] + host.eyeBase[1]) / kEyeScale;
-    e->cockpit.eye.z = (host.eyeAdjust[2] + host.eyeBase[2]) / kEyeScale;
+    e->cockpit.eye.x = (host.eyeAdjust[0] + host.eyeBase[0]) / kHostViewLengthScale;
+    e->cockpit.eye.y = (host.eyeAdjust[1] + host.eyeBase[1]) / kHostViewLengthScale;
+    e->cockpit.eye.z = (host.eyeAdjust[2] + host.eyeBase[2]) / kHostViewLengthScale;
   } else if (readEye) {
-    e->cockpit.eye.x = (host.eyeAdjust[0] + host.eyeBase[0]) / kEyeScale - e->cockpit.eyeOffsetWritten.x;
-    e->cockpit.eye.y = (host.eyeAdjust[1] + host.eyeBase[1]) / kEyeScale - e->cockpit.eyeOffsetWritten.y;
-    e->cockpit.eye.z = (host.eyeAdjust[2] + host.eyeBase[2]) / kEyeScale - e->cockpit.eyeOffsetWritten.z;
+    e->cockpit.eye.x = (host.eyeAdjust[0] + host.eyeBase[0]) / kHostViewLengthScale - e->cockpit.eyeOffsetWritten.x;
+    e->cockpit.eye.y = (host.eyeAdjust[1] + host.eyeBase[1]) / kHostViewLengthScale - e->cockpit.eyeOffsetWritten.y;
+    e->cockpit.eye.z = (host.eyeAdjust[2] + host.eyeBase[2]) / kHostViewLengthScale - e->cockpit.eyeOffsetWritten.z;
   }
 
   // The host's change since the last write, measured against what was
@@ -171,16 +169,16 @@ void TakeOverHostView(ViewEngine* e, const HostView& host, HostAddress view, int
   e->cockpit.look.y += HostTurn(a.heading, e->cockpit.lookWritten.y + e->cockpit.lookOffsetWritten.y);
   e->cockpit.look.z += HostTurn(0.0, e->cockpit.lookWritten.z);
 
-  e->cockpit.zoom = host.cockpitZoom / kZoomScale;
+  e->cockpit.zoom = host.cockpitZoom / kHostViewZoomScale;
 
   e->cockpit.eyeTarget = e->cockpit.eye;
   e->cockpit.lookTarget = e->cockpit.look;
   e->cockpit.zoomTarget = e->cockpit.zoom;
 
   e->spot.spotLook[1] = SignedTurn16(host.spotHeading) / kTurnScale * 360.0;
-  e->spot.spotZoom = host.spotZoom / kZoomScale;
+  e->spot.spotZoom = host.spotZoom / kHostViewZoomScale;
   const Vec3 origin = {0.0, 0.0, 0.0};
-  const Vec3 q = {0.0, host.spotHeight / kEyeScale, host.spotDistance / kEyeScale};
+  const Vec3 q = {0.0, host.spotHeight / kHostViewLengthScale, host.spotDistance / kHostViewLengthScale};
   e->spot.spotLook[0] = LevelPitchTo(origin, q) * kRadToDeg;
   e->spot.spotDistance = Length(q);
 }
@@ -270,9 +268,9 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
                                    RotationMatrixZ(b * kDegToRad));
 
   int16_t adjust[3];
-  adjust[0] = SaturatingTruncate16(eye.x * kEyeScale - host.eyeBase[0]);
-  adjust[1] = SaturatingTruncate16(eye.y * kEyeScale - host.eyeBase[1]);
-  adjust[2] = SaturatingTruncate16(eye.z * kEyeScale - host.eyeBase[2]);
+  adjust[0] = SaturatingTruncate16(eye.x * kHostViewLengthScale - host.eyeBase[0]);
+  adjust[1] = SaturatingTruncate16(eye.y * kHostViewLengthScale - host.eyeBase[1]);
+  adjust[2] = SaturatingTruncate16(eye.z * kHostViewLengthScale - host.eyeBase[2]);
 
   Vec3 spot = {0.0, 0.0, e->spot.spotDistance};
   RotateX(spot, e->spot.spotLook[0] * kDegToRad);
@@ -282,15 +280,15 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
     out.directionStep = 0;
     for (int i = 0; i < 9; ++i) out.rotation[kHostRotationCells[i]] = m.m[kHostRotationCells[i]];
     for (int i = 0; i < 3; ++i) out.eyeAdjust[i] = adjust[i];
-    out.cockpitZoom = SaturatingTruncate16(e->cockpit.zoom * kZoomScale);
+    out.cockpitZoom = SaturatingTruncate16(e->cockpit.zoom * kHostViewZoomScale);
     out.viewHeading = ToTurn16(e->cockpit.look.y / 360.0 * kTurnScale);
   }
   out.hostField28 = host.hostField28;
   if (type == kViewTypeSpot && e->input.useMouseInSpot) {
     out.spotHeading = ToTurn16((e->spot.spotLook[1] + e->spot.spotTurbOffset.x) / 360.0 * kTurnScale);
-    out.spotZoom = SaturatingTruncate16(e->spot.spotZoom * kZoomScale);
-    out.spotDistance = SaturatingTruncate32(std::fabs(spot.z) * kEyeScale);
-    out.spotHeight = SaturatingTruncate32((spot.y + e->spot.spotTurbOffset.y) * kEyeScale);
+    out.spotZoom = SaturatingTruncate16(e->spot.spotZoom * kHostViewZoomScale);
+    out.spotDistance = SaturatingTruncate32(std::fabs(spot.z) * kHostViewLengthScale);
+    out.spotHeight = SaturatingTruncate32((spot.y + e->spot.spotTurbOffset.y) * kHostViewLengthScale);
   }
   HostWrite(view, &e->viewCopy, sizeof(HostView));
 

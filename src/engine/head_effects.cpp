@@ -13,17 +13,31 @@ namespace {
 // An offset whose new draw has no speed settles back from where it is within
 // this time, unless it still has a speed of its own.
 const double kSettleTime = 0.5;
+// The lag never holds the head more than 20 degrees off the aircraft's axes,
+// so a snap roll or a spin leaves the instruments in sight.
 const double kLatencyLimit = 20.0;
+// What is left of the lag after each update: it settles by itself, about
+// half of it in seven updates.
 const double kLatencyDecay = 0.9;
+// Within 5 ft of the ground the lag is a fifth: taxiing turns and bumps
+// would otherwise swing the head at every bend.
 const double kLatencyGroundHeight = 5.0;  // feet
 const double kLatencyGroundFactor = 0.2;
+// The shortest time to a shake's next target (s): at the highest intensity
+// the drawn time goes to 0, and a new target every frame would be a
+// flicker, not a shake.
 const double kTurbMinTimer = 0.05;
+// A spot view camera sways more slowly than a head: each swing lasts 0.5 to
+// 2 s.
 const double kSpotMinTimer = 0.5;
 const double kSpotMaxTimer = 2.0;
 
 double Draw() { return NextRandom() / 32767.0; }
 
-// Ground and spot turbulence intensity from the aircraft's speed.
+// Ground and spot turbulence intensity from the aircraft's speed in knots:
+// 0.00054 * 3600 is the factor from metres per second to knots, applied to
+// knots as the effect was tuned, so the intensity reaches 1 at about 51 kt,
+// early in a take-off roll, and stays there.
 double SpeedIntensity(double speed) { return ClampRange(speed * 0.00054 * 3600.0 / 100.0, 0.0, 1.0); }
 
 // A draw without amplitude (target 0) also comes without speed, which would

@@ -5,13 +5,13 @@ struct ViewEngine;
 
 // Host variable values the eyepoint update read for this update.
 struct HeadEffectInputs {
-  double groundContact;   // 60
-  double overspeed;       // 68
-  double pitch;           // 77
-  double bank;            // 79
-  double heading;         // 86
-  double buffetSource;    // 349
-  double speed;           // 832
+  double groundContact;   // kVarGroundContact
+  double overspeed;       // kVarOverspeed
+  double pitch;           // kVarPitch
+  double bank;            // kVarBank
+  double heading;         // kVarHeading
+  double buffetSource;    // kVarBuffetSource
+  double speed;           // kVarSpeed
 };
 
 // h: height above ground in feet.

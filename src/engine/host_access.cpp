@@ -160,12 +160,12 @@ int ViewShownByWindow(const ViewEngine* engine, HostAddress view) {
 static const int32_t kMaxBlockEntries = 1024;
 
 HostAddress FindBlockInDirectory(HostAddress directory, const uint8_t* bytes, uint32_t size, uint32_t probed) {
-  if (size < 8 || std::memcmp(bytes, "PNTR", 4) != 0) return 0;
+  if (size < kBlockDirectoryEntries || std::memcmp(bytes, kBlockDirectoryTag, kBlockTagSize) != 0) return 0;
   int32_t n;
-  std::memcpy(&n, bytes + 4, 4);
+  std::memcpy(&n, bytes + kBlockDirectoryCount, 4);
   if (n > kMaxBlockEntries) n = kMaxBlockEntries;
   for (int32_t i = 0; i < n; ++i) {
-    const uint32_t at = 8 + kBlockEntrySize * static_cast<uint32_t>(i);
+    const uint32_t at = kBlockDirectoryEntries + kBlockEntrySize * static_cast<uint32_t>(i);
     const HostAddress entry = directory + at;
     uint8_t e[kBlockEntrySize];
     if (at + kBlockEntrySize <= size) {
@@ -176,8 +176,8 @@ HostAddress FindBlockInDirectory(HostAddress directory, const uint8_t* bytes, ui
       HostRead(entry, e, kBlockEntrySize);
     }
     uint32_t offset;
-    std::memcpy(&offset, e + 4, 4);
-    if (offset != 0 && std::memcmp(e, "BLCK", 4) == 0) return entry + offset;
+    std::memcpy(&offset, e + kBlockEntryOffset, 4);
+    if (offset != 0 && std::memcmp(e, kSurfaceBlockTag, kBlockTagSize) == 0) return entry + offset;
   }
   return 0;
 }

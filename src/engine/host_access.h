@@ -2,7 +2,9 @@
 // list, its active view and the surface blocks of its scenery objects.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
+#include "host/host_layout.h"
 #include "host/host_types.h"
 
 struct ViewEngine;
@@ -22,3 +24,18 @@ HostAddress FindSurfaceBlock(HostAddress object);
 // been read into bytes; entries past them are read one by one, and probed
 // first when they lie beyond the probed first bytes of the directory.
 HostAddress FindBlockInDirectory(HostAddress directory, const uint8_t* bytes, uint32_t size, uint32_t probed);
+
+// The directory's first entry, from its first kBlockDirectoryHead bytes at
+// head: 1 when the directory's tag and that entry's are the surface block's,
+// with the directory's entry count and the entry's offset; 0 otherwise.
+// Inline because the walker's surface search asks it of every object.
+inline int FirstBlockEntry(const uint8_t* head, int32_t* count, uint32_t* offset) {
+  std::memcpy(count, head + kBlockDirectoryCount, 4);
+  std::memcpy(offset, head + kBlockDirectoryEntries + kBlockEntryOffset, 4);
+  return std::memcmp(head, kBlockDirectoryTag, kBlockTagSize) == 0 &&
+         std::memcmp(head + kBlockDirectoryEntries, kSurfaceBlockTag, kBlockTagSize) == 0;
+}
+// The block the first entry of the directory at directory leads to.
+inline HostAddress FirstEntryBlock(HostAddress directory, uint32_t offset) {
+  return directory + kBlockDirectoryEntries + offset;
+}

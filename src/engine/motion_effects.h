@@ -36,13 +36,13 @@ struct MotionSettings {
 
 // This frame's values of variables the module reads anyway.
 struct MotionInputs {
-  double loadFactor;     // g (351 / 624)
-  double pitch;          // host degrees, nose down positive (77)
-  double heading;        // degrees (86)
-  double bank;           // host degrees, left wing down positive (79)
-  Vec3 bodyVelocity;     // m/s: x right (552), y up (553), z forward (551)
-  double groundContact;  // 60: nonzero on the ground
-  double altitude;       // m (73)
+  double loadFactor;     // g (kVarLoadFactor / kHostLoadFactorScale)
+  double pitch;          // host degrees, nose down positive (kVarPitch)
+  double heading;        // degrees (kVarHeading)
+  double bank;           // host degrees, left wing down positive (kVarBank)
+  Vec3 bodyVelocity;     // m/s: x right (kVarBodyVelocityX), y up (kVarBodyVelocityY), z forward (kVarBodyVelocityZ)
+  double groundContact;  // kVarGroundContact: nonzero on the ground
+  double altitude;       // m (kVarAltitude)
 };
 
 struct MotionState {

@@ -475,10 +475,10 @@ void LookNear(Lookahead& a, int32_t i) {
     HostRead(data + kBlockDirectory, copy, sizeof copy);
     head = copy;
   }
+  int32_t n;
   uint32_t offset;
-  std::memcpy(&offset, head + 12, 4);
-  if (std::memcmp(head, "PNTR", 4) != 0 || std::memcmp(head + 8, "BLCK", 4) != 0) return;
-  const HostAddress code = data + kBlockDirectory + 8 + offset;
+  if (!FirstBlockEntry(head, &n, &offset)) return;
+  const HostAddress code = FirstEntryBlock(data + kBlockDirectory, offset);
   a.codeOf[i % kLookahead] = code;
   AskFor(a, code, 64);
 }
@@ -508,10 +508,7 @@ void LookNearer(Lookahead& a, int32_t i) {
 inline HostAddress FirstBlock(HostAddress directory, const uint8_t* bytes, uint32_t size) {
   int32_t n;
   uint32_t offset;
-  std::memcpy(&n, bytes + 4, 4);
-  std::memcpy(&offset, bytes + 12, 4);
-  if (n > 0 && offset != 0 && std::memcmp(bytes, "PNTR", 4) == 0 && std::memcmp(bytes + 8, "BLCK", 4) == 0)
-    return directory + 8 + offset;
+  if (FirstBlockEntry(bytes, &n, &offset) && n > 0 && offset != 0) return FirstEntryBlock(directory, offset);
   return FindBlockInDirectory(directory, bytes, size, kBlockDirectoryProbed);
 }
 

@@ -1,6 +1,9 @@
-// The module's binding to the simulator's internal memory. Every pointer that
-// comes from the host is probed before it is followed: in the DLL a stale
-// pointer would otherwise take the user's flight down with it.
+// The AI traffic as the host's aircraft container holds it: the interface
+// found once through the container's Linkage export, then in each traffic
+// step its count and each aircraft's object, data and position read into
+// the module's TrafficItems. The container's objects come and go while the
+// simulator runs, so every pointer it hands out is probed before it is
+// followed, and an aircraft whose object or data cannot be read is skipped.
 #include "engine/traffic_list.h"
 
 #include <cstring>

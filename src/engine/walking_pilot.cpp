@@ -44,6 +44,7 @@ const double kBobMinSpeed = 0.5;       // m/s
 const double kStartLeft = 10.0;        // m to the left of the aircraft
 const double kStartAhead = 10.0;       // m ahead of it
 const double kProbeHeight = 100000.0;  // m above sea level
+// The sub-record's fixed-point copies of u and v: 2^30 to one.
 const double kSubRecordUnit = 1073741824.0;
 // A kept place farther from the aircraft than this (a preset recalled in
 // the air) lies where the host has no scenery loaded.
@@ -54,9 +55,10 @@ void WriteView(HostAddress view, uint32_t offset, const void* in, uint32_t size)
 void StartWalk(ViewEngine* e, HostAddress view) {
   WalkerState& w = e->walker;
   // Records of the walker's own, so the frame's variables stay as read.
-  HostVar vars[4] = {{71, {}, 0.0, {}}, {72, {}, 0.0, {}}, {86, {}, 0.0, {}}, {2, {}, 0.0, {}}};
+  HostVar vars[4] = {HostVarRecordFor(kVarLatitude), HostVarRecordFor(kVarLongitude), HostVarRecordFor(kVarHeading),
+                     HostVarRecordFor(kVarGroundElevation)};
   for (HostVar& v : vars) RefreshHostVarRecord(&v);
-  // Variable 71 is on the scale of the view's positions.
+  // The walker reads the latitude on the scale of the view's positions.
   const Vec3 aircraft = {vars[0].value / kViewLatitudeUnitsPerDegree, HostLongitudeDegrees(vars[1].value), 0.0};
   const double heading = vars[2].value;
 
@@ -95,6 +97,9 @@ void StartWalk(ViewEngine* e, HostAddress view) {
 double SpeedOf(int plus, int minus, double speed) { return plus ? speed : minus ? -speed : 0.0; }
 
 // The walker's eye into the sub-record the view points at, when it has one.
+// Its units are the host's: degrees, the altitude in kilometres, and u and v
+// the eye's place as fractions of the world, longitude over 0.75 for a full
+// turn and latitude over 0.5 from pole to pole, each also as fixed point.
 void FillSubRecord(HostAddress sub, const Vec3& eye) {
   if (sub == 0 || !HostIsReadable(sub, kWalkerSubSize)) return;
   const double u = ((eye.y + 180.0) / 360.0) * 0.75;
@@ -213,7 +218,10 @@ void StepWalk(ViewEngine* e, HostAddress view) {
     const uint32_t index = static_cast<uint32_t>(kHostRotationCells[i]);
     WriteView(view, offsetof(HostView, rotation) + 4 * index, &r.m[index], 4);
   }
-  const int16_t spotZoom = SaturatingTruncate16(w.walkerZoom / 64.0);
+  // The walker's zoom reaches the host through the view matrix below; this
+  // field gets zoom / 64 (not x 64), which truncates to 0 for every zoom the
+  // wheel allows (0.25 to 16), as the walker's view has always been written.
+  const int16_t spotZoom = SaturatingTruncate16(w.walkerZoom / kHostViewZoomScale);
   WriteView(view, offsetof(HostView, spotZoom), &spotZoom, 2);
   FillSubRecord(v.subRecord, eye);
   WriteViewMatrix(e->host.viewMatrixAddress, v, viewHeading, viewPitch, w.walkerZoom);

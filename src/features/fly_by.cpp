@@ -17,7 +17,7 @@
 
 namespace {
 
-// Host variable 832 is taken as knots.
+// The speed variable (kVarSpeed) is taken as knots.
 const double kSecondsPerHour = 3600.0;
 // NextRandom up to this value puts a random camera on the left.
 const int kRandomLeftMax = 16384;

@@ -34,8 +34,12 @@ struct TrafficTrackState {
 };
 TrafficTrackState g_trafficTrack;
 
-// Rebuilt in every step. Static rather than on the stack: 56 kB would be a
-// large bite of the host's window thread stack inside its message hook.
+// Rebuilt in every step. Static rather than on the stack: 52 kB (512 items
+// of 104 bytes) would be a large bite of the host's window thread stack
+// inside its message hook. The host's own record of an aircraft in this list
+// is 112 bytes; the module's item differs because it keeps the host
+// addresses it reads the identifier and the name through, and not the two
+// values of the host's that no feature uses.
 TrafficItem g_traffic[kTrafficCapacity];
 // The distance order of g_traffic.
 TrafficRank g_order[kTrafficCapacity];
@@ -134,7 +138,7 @@ void SortTraffic(const TrafficItem* items, int n, TrafficRank* order) {
     order[i].distance = items[i].distance;
     order[i].item = i;
   }
-  // Small keys (16 bytes) instead of the 112-byte items, sorted in place:
+  // Small keys (16 bytes) instead of the 104-byte items, sorted in place:
   // the C library's qsort may take a heap buffer for this many bytes.
   std::sort(order, order + n, ComesBefore());
 }

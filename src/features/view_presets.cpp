@@ -9,6 +9,7 @@
 #include "engine/view_engine.h"
 #include "features/feature_context.h"
 #include "host/ascii_text.h"
+#include "host/host_records.h"
 #include "host/platform_dialogs.h"
 #include "host/platform_window.h"
 #include "math/saturate.h"
@@ -18,9 +19,8 @@ namespace {
 
 enum { kLineSize = 1024, kValueTextSize = 128, kValuesPerLine = 8 };
 const double kCockpitPresetZoomMax = 512.0;
-// The host's cockpit zoom field holds truncate(zoom x 64): a zoom below
-// 1/64 reaches it as 0.
-const double kCockpitZoomFieldScale = 64.0;
+// The host's cockpit zoom field holds truncate(zoom x kHostViewZoomScale):
+// a zoom below 1/64 reaches it as 0.
 const double kCockpitPresetEyeMax = 256.0;
 const double kWalkerPresetZoomMin = 0.25;
 const double kWalkerPresetZoomMax = 16.0;
@@ -54,7 +54,7 @@ int IsEmpty(const ViewPreset& v) { return v.position.x == 0.0 && v.position.y ==
 int WithinBounds(const ViewPreset& v) {
   const Vec3& p = v.position;
   if (v.kind == 0) {
-    if (!(v.zoom * kCockpitZoomFieldScale >= 1.0 && v.zoom <= kCockpitPresetZoomMax)) return 0;
+    if (!(v.zoom * kHostViewZoomScale >= 1.0 && v.zoom <= kCockpitPresetZoomMax)) return 0;
     return std::fabs(p.x) <= kCockpitPresetEyeMax && std::fabs(p.y) <= kCockpitPresetEyeMax &&
            std::fabs(p.z) <= kCockpitPresetEyeMax;
   }

@@ -72,11 +72,22 @@ const uint32_t kDataNumericSize = kData534 + 8;
 const uint32_t kSceneryObjectData = 0x60;
 const uint32_t kSceneryDataProbe = 200;
 const uint32_t kBlockDirectory = 0x7C;
+// The block directory's format, named here once and read only by
+// engine/host_access (FindBlockInDirectory, FirstBlockEntry): the tag "PNTR",
+// a 32-bit count of entries, then the entries, each a 4-byte tag ("BLCK" for
+// the surface geometry's block) and the 32-bit offset of its block from the
+// entry's own address.
+inline constexpr char kBlockDirectoryTag[] = "PNTR";
+inline constexpr char kSurfaceBlockTag[] = "BLCK";
+const uint32_t kBlockTagSize = 4;
+const uint32_t kBlockDirectoryCount = 4;
+const uint32_t kBlockDirectoryEntries = 8;
 const uint32_t kBlockEntrySize = 8;
+const uint32_t kBlockEntryOffset = 4;
 // The directory's bytes inside the probed part of the data.
 const uint32_t kBlockDirectoryProbed = kSceneryDataProbe - kBlockDirectory;
 // Its tag, count and first entry.
-const uint32_t kBlockDirectoryHead = 16;
+const uint32_t kBlockDirectoryHead = kBlockDirectoryEntries + kBlockEntrySize;
 
 // HostView positions: units per degree of latitude and of longitude.
 const double kViewLatitudeUnitsPerDegree = 111130.52399516014;

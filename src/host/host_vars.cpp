@@ -3,15 +3,11 @@
 #include "host/host_memory.h"
 #include "host/import_table.h"
 #include "host/platform_host.h"
-#include "math/units.h"
 
-// Identifiers in slot order; the frame update refreshes all but the last.
-static HostVar g_hostVars[kHostVarCount] = {
-    {60, {}, 0.0, {}},  {71, {}, 0.0, {}},  {72, {}, 0.0, {}},  {73, {}, 0.0, {}},
-    {86, {}, 0.0, {}},  {77, {}, 0.0, {}},  {79, {}, 0.0, {}},  {832, {}, 0.0, {}},
-    {551, {}, 0.0, {}}, {552, {}, 0.0, {}}, {553, {}, 0.0, {}}, {2, {}, 0.0, {}},
-    {343, {}, 0.0, {}}, {68, {}, 0.0, {}},  {351, {}, 0.0, {}}, {349, {}, 0.0, {}},
-};
+// The records in slot order, each with its identifier from the table; the
+// frame update refreshes all but the last.
+static HostVar g_hostVars[kHostVarCount];
+[[maybe_unused]] static const int g_hostVarsReady = (ResetHostVars(), 1);
 
 HostVar* HostVarRecord(HostVarSlot slot) {
   if (slot < 0 || slot >= kHostVarCount) return nullptr;
@@ -40,12 +36,7 @@ double HostVarValue(HostVarSlot slot) {
 }
 
 void ResetHostVars() {
-  for (int i = 0; i < kHostVarCount; ++i) {
-    HostVar& v = g_hostVars[i];
-    const int32_t id = v.id;
-    v = HostVar();
-    v.id = id;
-  }
+  for (int i = 0; i < kHostVarCount; ++i) g_hostVars[i] = HostVarRecordFor(static_cast<HostVarSlot>(i));
 }
 
 double HostLongitudeDegrees(double value) {

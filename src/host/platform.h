@@ -1,8 +1,9 @@
 // The few things portable code asks of Windows and of the simulator: one
 // header per service, each implemented once for Win32 and once as a
 // controllable fake for tests (umbrella tests/fake/fake_platform.h).
-// Portable code includes the services it uses; this umbrella is for the two
-// implementations.
+// Portable code and both implementations include only the services they use;
+// this umbrella is for tests that use several (tests/fake/fake_platform.h,
+// the Win32 tests), and its table says where each service is implemented.
 //   header                     service                Win32 (src/win32/)       fake (tests/fake/)
 //   host/platform_host.h       host memory and calls  platform_win32.cpp       fake_host.cpp
 //   host/host_memory.h         HostReadU32            platform_win32.cpp       fake_host.cpp

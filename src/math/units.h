@@ -1,4 +1,5 @@
-// The unit factors of the host's values and of the module's own, in one place.
+// The module's own unit factors. The host variables' scales are beside
+// their table in host/host_vars.h.
 #pragma once
 
 // The system's only degree/radian conversion factors, used as written
@@ -11,12 +12,3 @@ const double kHalfPi = 1.5707963267948966;
 const double kFeetPerMetre = 3.28084;
 const double kMetresPerNauticalMile = 1852.0;
 const double kMetresPerFoot = 0.3048;
-// Host variable 71: metres north per degree of latitude.
-const double kHostLatitudeMetresPerDegree = 111130.0;
-// Host variable 72: 2^48 units per full turn of longitude, applied as two
-// divisions by 2^24.
-const double kHostLongitudeUnitsPer24Bits = 16777216.0;
-// Host variable 2: ground elevation in metres x 256.
-const double kHostElevationScale = 256.0;
-// Host variable 351: load factor x 624.
-const double kHostLoadFactorScale = 624.0;

@@ -2,7 +2,7 @@
 #include "win32/module_dialogs.h"
 
 #include "ui/dialog_ids.h"
-#include "win32/module_entry.h"
+#include "win32/dialog_support.h"
 
 static INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) return TRUE;

@@ -1,7 +1,12 @@
 #include "win32/dialog_support.h"
 
 #include "core/module_state.h"
-#include "win32/module_entry.h"
+
+static HINSTANCE g_moduleInstance;
+
+void SetModuleInstance(HINSTANCE instance) { g_moduleInstance = instance; }
+
+HINSTANCE ModuleInstance() { return g_moduleInstance != nullptr ? g_moduleInstance : GetModuleHandleA(nullptr); }
 
 namespace {
 

@@ -2,6 +2,12 @@
 #pragma once
 #include <windows.h>
 
+// The module's own instance, whose resources the dialogs and file dialogs
+// load: set by the module's start-up. Until then (the Wine test programs,
+// which hold the resources themselves) the process's own image.
+void SetModuleInstance(HINSTANCE instance);
+HINSTANCE ModuleInstance();
+
 // Sent to the host's main window before a dialog fills itself: a click on
 // the system menu at a point far left of the screen (x -1356, y 102). Waits
 // until the host has handled it; what the host does with it is its own.

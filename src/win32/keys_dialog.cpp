@@ -15,7 +15,6 @@
 #include "ui/key_list.h"
 #include "win32/dialog_support.h"
 #include "win32/module_dialogs.h"
-#include "win32/module_entry.h"
 
 namespace {
 

@@ -12,12 +12,14 @@
 #include "input/key_bindings.h"
 #include "input/key_file.h"
 #include "settings/settings.h"
+#include "win32/dialog_support.h"
 #include "win32/message_hooks.h"
 #include "win32/module_log.h"
-#include "win32/module_entry.h"
 
 extern "C" {
 
+// The host calls these as part of its module protocol; the module starts
+// and stops in DllMain instead, so they do nothing.
 static void ModuleInitEntry() {}
 static void ModuleShutdownEntry() {}
 
@@ -33,14 +35,12 @@ struct ModuleLinkage {
 static_assert(sizeof(ModuleLinkage) == 28, "Linkage layout");
 static_assert(offsetof(ModuleLinkage, version) == 20, "Linkage version");
 
+// The values the host checks before it keeps a module: the identifier 0x13,
+// the host's version 9 (0x900); no flags, the default priority and no table
+// of the module's own (0).
 ModuleLinkage Linkage = {0x13, ModuleInitEntry, ModuleShutdownEntry, 0, 0, 0x900, 0};
 
 }  // extern "C"
-
-// The dialogs and file dialogs need the module's own instance.
-static HINSTANCE g_moduleInstance;
-
-HINSTANCE ModuleInstance() { return g_moduleInstance; }
 
 static void ShowStartupMessages(int mainWindowFound, int refusedHooks) {
   const char* texts[kMaxStartupMessages];
@@ -49,7 +49,7 @@ static void ShowStartupMessages(int mainWindowFound, int refusedHooks) {
 }
 
 static void StartModule(HINSTANCE instance) {
-  g_moduleInstance = instance;
+  SetModuleInstance(instance);
   // Nothing has touched the module's records yet: start from one known state.
   ResetModuleState();
   ModuleState& m = Module();
@@ -64,6 +64,9 @@ static void StartModule(HINSTANCE instance) {
 
   HWND mainWindow = FindWindowA("FS98MAIN", nullptr);
   m.hostMainWindow = reinterpret_cast<WindowHandle>(mainWindow);
+  // Two calls, so that each box shows as its failure happens: the missing
+  // window's before the hooks are tried, the refused hooks' after (the
+  // second call says the window was found, so its box never shows twice).
   ShowStartupMessages(mainWindow != nullptr, 0);
 
   const int refusedHooks = InstallMessageHooks(GetCurrentThreadId());
@@ -78,6 +81,11 @@ static void StartModule(HINSTANCE instance) {
   LogModuleStart(mainWindow != nullptr, refusedHooks);
 }
 
+// The order: the joysticks first, released while the state that polls them
+// is still whole; the settings next, the part a pilot would miss most if the
+// process ended during the rest; the hooks before the key file, so that no
+// message runs into the module while its bindings are written out; the log
+// last, so that it can say what was written.
 static void StopModule() {
   CloseJoysticks();
   PlatformTrackerMemoryClose();  // the head tracker's memory, if it was mapped

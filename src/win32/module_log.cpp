@@ -16,7 +16,7 @@
 #include "input/key_file_check.h"
 #include "settings/settings.h"
 #include "sound/effect_sound_set.h"
-#include "win32/module_entry.h"
+#include "win32/dialog_support.h"
 #include "win32/sound_device.h"
 
 namespace {

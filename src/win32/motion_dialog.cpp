@@ -11,7 +11,6 @@
 #include "ui/tracker_status.h"
 #include "win32/dialog_support.h"
 #include "win32/module_dialogs.h"
-#include "win32/module_entry.h"
 
 static void ShowMotionForm(HWND dialog) {
   MotionForm form;

@@ -6,7 +6,7 @@
 
 #include "host/platform_dialogs.h"
 #include "host/platform_window.h"
-#include "win32/module_entry.h"
+#include "win32/dialog_support.h"
 
 int PlatformPresetFileDialog(WindowHandle owner, int save, const char* initialFolder, char* path, int pathSize) {
   if (path == nullptr || pathSize <= 0) return 0;

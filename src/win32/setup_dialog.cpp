@@ -9,7 +9,6 @@
 #include "ui/setup_form.h"
 #include "win32/dialog_support.h"
 #include "win32/module_dialogs.h"
-#include "win32/module_entry.h"
 
 static void ShowForm(HWND dialog) {
   SetupForm form;

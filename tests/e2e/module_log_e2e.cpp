@@ -8,6 +8,7 @@
 
 #include "e2e/standin_run.h"
 #include "support/file_bytes.h"
+#include "win32/wave_test_files.h"
 
 namespace {
 
@@ -112,7 +113,15 @@ struct LogCase {
   std::string scenario;
   std::vector<ExtraFile> files;
   std::vector<std::string> lines;
+  std::vector<std::string> absent = {};  // lines the log must not hold
 };
+
+// A key file whose section holds count words that give no binding.
+std::string KeyFileWithProblems(int count) {
+  std::string text = "[Keyboard]\r\n\r\nToggleFlyBy=F\r\n";
+  for (int i = 0; i < count; ++i) text += "junk" + std::to_string(i) + "\r\n";
+  return text;
+}
 
 TEST(ModuleLog, FailuresTheModuleMeets) {
   const LogCase cases[] = {
@@ -137,6 +146,21 @@ TEST(ModuleLog, FailuresTheModuleMeets) {
       {"a sound file that is no wave file", kFlight, {{"Sightvantage\\Sound\\Walk.wav", "not a wave"}},
        {"sound \"Walk.wav\": not loaded, not a wave file", "sound \"Run.wav\": loaded"}},
       {"no key file", kFlight, {}, {}},
+      {"the call-window hook refused", std::string("option refuse-hooks call\n") + kFlight, {},
+       {"hook WH_CALLWNDPROC: refused", "hook WH_GETMESSAGE: installed"}},
+      {"the get-message hook refused", std::string("option refuse-hooks get\n") + kFlight, {},
+       {"hook WH_CALLWNDPROC: installed", "hook WH_GETMESSAGE: refused"}},
+      {"the registry refuses every write", std::string("option registry-deny-write\n") + kFlight, {},
+       {"registry written: 0 of 44 values"}},
+      {"16 entries not taken: all of them named", kFlight, {{"Sightvantage2004.cfg", KeyFileWithProblems(16)}},
+       {"key file line 19: not read: \"junk15\""},
+       {"key file: 0 more entries not taken"}},
+      {"17 entries not taken: one left out", kFlight, {{"Sightvantage2004.cfg", KeyFileWithProblems(17)}},
+       {"key file line 19: not read: \"junk15\"", "key file: 1 more entries not taken"},
+       {"key file line 20: not read: \"junk16\""}},
+      {"a stereo sound file", kFlight,
+       {{"Sightvantage\\Sound\\Walk.wav", PcmWave(2, 8, std::string(2000, '\x80'))}},
+       {"sound \"Walk.wav\": not loaded, not mono PCM", "sound \"Run.wav\": loaded"}},
       {"a binding added in Keys...",
        std::string("load\n") + kAddFlyByBindingLines + "frames 5 dt 0.1\nunload\n",
        {{"Sightvantage2004.cfg", kKeyFile}},
@@ -151,6 +175,7 @@ TEST(ModuleLog, FailuresTheModuleMeets) {
     std::string bytes;
     std::vector<std::string> lines = LogLines(run, &bytes);
     for (const std::string& line : c.lines) EXPECT_TRUE(HasLine(lines, line)) << line << "\n" << Joined(lines);
+    for (const std::string& line : c.absent) EXPECT_FALSE(HasLine(lines, line)) << line << "\n" << Joined(lines);
     if (std::string(c.name) == "no key file") {
       EXPECT_TRUE(HasLine(lines, "key file " + run.root + "\\Sightvantage2004.cfg: missing or unreadable, no key bound"))
           << Joined(lines);
@@ -177,4 +202,22 @@ TEST(ModuleLog, NoFileWrittenWithoutTheUsersFile) {
   StandinRun run = RunStandin(kFlight);
   ASSERT_TRUE(run.Ended()) << run.Dump();
   EXPECT_EQ(ReadFileBytes(run.root + "\\" + kLogName), "<missing>");
+}
+
+// Each line is in the file as soon as it is written: a simulator that dies
+// leaves what the module had logged. The file holds this run's lines only.
+TEST(ModuleLog, TheLinesOfARunThatDiesAreInTheFileAndNoneOfAnEarlierRun) {
+  const char* const ends[] = {"terminate\n", "exit-process\n"};
+  for (const char* end : ends) {
+    SCOPED_TRACE(end);
+    StandinRun run = RunStandin(std::string("load\nframes 10 dt 0.1\n") + end,
+                                {{kLogName, "a line of an earlier run\r\n"}});
+    ASSERT_TRUE(run.started) << run.Dump();
+    std::string bytes;
+    std::vector<std::string> lines = LogLines(run, &bytes);
+    ASSERT_FALSE(lines.empty()) << bytes;
+    EXPECT_EQ(lines.front().rfind("Sightvantage 2004 ", 0), 0u) << Joined(lines);
+    EXPECT_TRUE(HasLine(lines, "joysticks: 0")) << Joined(lines);
+    EXPECT_EQ(bytes.find("earlier run"), std::string::npos) << Joined(lines);
+  }
 }

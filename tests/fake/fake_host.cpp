@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake/fake_registry.h"
@@ -35,6 +36,8 @@ struct FakeState {
   std::map<std::string, HostAddress> exports;
   int hostWrites = 0;
   int failedReads = 0;  // HostRead of memory that is not there or not readable
+  std::vector<std::pair<uint64_t, uint64_t>> guards;  // no-access pages [lo, hi)
+  int guardReads = 0;
   uint32_t lastPage = 0xFFFFFFFFu;  // the page last looked up that one region covers alone
   int32_t lastEntry = 0;
   uint64_t watchLo = 0, watchHi = 0;
@@ -134,6 +137,21 @@ HostAddress FakeHostAlloc(uint32_t size) {
   return base;
 }
 
+HostAddress FakeHostAllocBeforeGuard(uint32_t size) {
+  FakeState& s = State();
+  const uint32_t pages = (size + 0xFFFu) >> kPageShift;
+  const HostAddress end = s.nextBase + (pages << kPageShift);
+  const HostAddress base = end - size;
+  FakeHostMap(base, size);
+  FakeHostMap(end, 1u << kPageShift);
+  s.regions.back().readable = 0;
+  s.guards.push_back({end, static_cast<uint64_t>(end) + (1u << kPageShift)});
+  s.nextBase = end + (2u << kPageShift);
+  return base;
+}
+
+int FakeHostGuardReads() { return State().guardReads; }
+
 void FakeHostSetReadable(HostAddress base, int readable) {
   for (Region& r : State().regions)
     if (r.base == base) r.readable = readable;
@@ -219,6 +237,13 @@ int HostReadableExtent(HostAddress address, uint64_t* lo, uint64_t* hi) {
   return 1;
 }
 namespace {
+// A read, or a pointer asked for, that touches a no-access page.
+void CountGuardReads(HostAddress address, uint32_t size) {
+  FakeState& s = State();
+  const uint64_t end = static_cast<uint64_t>(address) + (size ? size : 1);
+  for (const auto& g : s.guards)
+    if (address < g.second && end > g.first) ++s.guardReads;
+}
 // The bytes of one read, or null (counted) when they are not all mapped and readable.
 inline const uint8_t* ReadBytes(HostAddress address, uint32_t size) {
   FakeState& s = State();
@@ -226,6 +251,7 @@ inline const uint8_t* ReadBytes(HostAddress address, uint32_t size) {
   Region* r = RegionAt(address, size);
   if (!r || !r->readable) {
     ++s.failedReads;
+    CountGuardReads(address, size);
     return nullptr;
   }
   return r->bytes.data() + (address - r->base);
@@ -248,6 +274,7 @@ const uint8_t* HostBytes(HostAddress address, uint32_t size) {
   Region* r = RegionAt(address, size);
   if (!r || !r->readable) {
     ++s.failedReads;
+    CountGuardReads(address, size);
     return nullptr;
   }
   return r->bytes.data() + (address - r->base);

@@ -42,6 +42,16 @@ void FakeSetModuleExport(const char* module, const char* exportName, HostAddress
 void FakeHostWatchReads(HostAddress address, uint32_t size);
 int FakeHostWatchedReads();
 
+// size bytes that end where a page begins that is mapped but never readable
+// (a no-access page, as the host's memory may end right after a record):
+// returns their address. A read that touches that page is counted below.
+HostAddress FakeHostAllocBeforeGuard(uint32_t size);
+// HostRead, HostReadU32 and HostBytes calls since the reset that touched a
+// no-access page made above: reads the real module would die of. Reads
+// through a pointer past the bytes it was given for land outside the
+// region's own storage (the sanitizer's fault natively).
+int FakeHostGuardReads();
+
 // HostRead calls since the reset that met memory not mapped or not readable:
 // reads the real module would have made unprobed.
 int FakeHostFailedReads();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cmath>
 
+#include "engine/traffic_list.h"
 #include "host/aircraft_state.h"
 #include "host/host_records.h"
 #include "math/geodesy.h"

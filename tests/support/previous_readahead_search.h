@@ -3,6 +3,12 @@
 // kept only for the tests that prove the module's search gives the same
 // results bit for bit, natively and with the real seam. Not part of the
 // module.
+// It shares the live headers, host/host_layout.h above all (the object and
+// block offsets), so a wrong constant there is wrong on both sides and
+// these tests cannot see it: the e2e walker tests and the stand-in's
+// scenery hold the layout. It can go, with its cases in
+// surface_search_same_results_test.cpp and surface_search_win32_test.cpp,
+// once a release has shipped the search without change since.
 #pragma once
 #include "engine/surface_search.h"
 

@@ -1,6 +1,12 @@
 // The walker's surface search as it was before its reads were reduced,
 // kept only for the tests that prove the module's search gives the same
 // results bit for bit. Not part of the module.
+// It shares the live headers, host/host_layout.h above all (the object and
+// block offsets), so a wrong constant there is wrong on both sides and
+// these tests cannot see it: the e2e walker tests and the stand-in's
+// scenery hold the layout. It can go, with its cases in
+// surface_search_same_results_test.cpp, once the search's speed work is
+// done and a release has shipped the search without change since.
 #pragma once
 
 #include <cmath>

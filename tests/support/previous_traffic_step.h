@@ -2,6 +2,12 @@
 // read with every field, the measurement, the order and the lock. Kept only
 // for the tests that prove the module's step gives the same results bit for
 // bit. Not part of the module; its state is its own.
+// It shares the live headers host/host_layout.h (the aircraft data's
+// offsets) and features/head_aim.h (the head's aim), so a wrong constant
+// there is wrong on both sides and these tests cannot see it: the traffic
+// e2e tests and the stand-in's container hold them. It can go, with
+// traffic_step_same_results_test.cpp, once a release has shipped the step
+// without change since.
 #pragma once
 
 #include <algorithm>

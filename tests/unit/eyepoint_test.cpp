@@ -446,6 +446,33 @@ TEST(UpdateEyepoint, AViewOfAnotherKindIsTakenOverEvenWhileTheHostIsNotChecked) 
   }
 }
 
+TEST(UpdateEyepoint, ASwitchToTheSpotViewIsTakenOverEvenWhileTheHostIsNotChecked) {
+  // The other way: the copy of the cockpit written into the spot view would
+  // make it a cockpit for good. The mouse owns the spot view, so only the
+  // switch takes it over.
+  for (const UncheckedUpdate& c : kUncheckedUpdates) {
+    SCOPED_TRACE(c.what);
+    FakeCockpit f(2);
+    f.e->frameDt = 0.02;
+    f.e->input.useMouseInSpot = 1;
+    ASSERT_EQ(1, UpdateEyepoint(f.e, 1));
+    ASSERT_EQ(2, f.e->viewCopy.viewType);
+
+    HostView spot = f.Get();
+    spot.viewType = 4;
+    spot.spotZoom = 128;
+    spot.spotDistance = 25600;
+    f.Put(spot);
+    f.e->move.moveForward = c.moveForward;
+    ASSERT_EQ(1, UpdateEyepoint(f.e, c.checkHost));
+    EXPECT_EQ(4, f.Get().viewType);
+    EXPECT_EQ(4, f.e->viewCopy.viewType);
+    EXPECT_EQ(2.0, f.e->spot.spotZoom);
+    EXPECT_EQ(128, f.Get().spotZoom);
+    EXPECT_NEAR(25600, f.Get().spotDistance, 1);
+  }
+}
+
 TEST(UpdateEyepoint, AnotherRecordOfTheSameKindIsTakenOverEvenWhileTheHostIsNotChecked) {
   // The engine's copy is of one cockpit record when the host shows another:
   // written back, it would put the first record's fields, the host's own

@@ -609,6 +609,92 @@ TEST_F(ReadTrafficList, NameEndingAtTheEndOfReadableDataIsCopiedUpToThere) {
   EXPECT_STREQ("ABCDE", items[0].name);
 }
 
+// An aircraft whose object (its function table and identifier) and result
+// record (its data pointer at +0x28) each end at a no-access page after the
+// given number of bytes; its data is whole.
+HostAddress BuildAircraftBeforeGuards(uint32_t objectBytes, uint32_t resultBytes) {
+  const HostAddress ordinary = BuildAircraftObject(Plane(5, "Guarded"));
+  const HostAddress table = FakeHostGet<uint32_t>(ordinary);
+  const HostAddress data = FakeHostGet<uint32_t>(HostCall1(FakeHostGet<uint32_t>(table + 0x10), ordinary) + 0x28);
+  const HostAddress object = FakeHostAllocBeforeGuard(objectBytes);
+  const HostAddress result = FakeHostAllocBeforeGuard(resultBytes);
+  FakeHostPut<uint32_t>(object, table);
+  if (objectBytes >= 8) FakeHostPut<int32_t>(object + 4, 5);
+  if (resultBytes >= 0x2C) FakeHostPut<uint32_t>(result + 0x28, data);
+  FakeHostPut<uint32_t>(table + 0x10, FakeHostFunction([result](const uint32_t*, int) { return result; }));
+  return object;
+}
+
+// Records that end right after the bytes probed of them, or inside them:
+// the list read and the identity's read never touch the page after them.
+// After 96 probes the list asks for the region of the next thing it probes:
+// 93 to 95 unreadable objects before make that the result's data pointer
+// whichever of the aircraft's records before it are probed.
+TEST_F(ReadTrafficList, RecordsEndingAtANoAccessPageAreNeverReadPastTheirProbes) {
+  struct Case {
+    const char* what;
+    uint32_t objectBytes, resultBytes;
+    int unreadableBefore;
+    int filled;
+  };
+  const Case cases[] = {
+      {"whole records", 8, 0x2C, 0, 1},
+      {"whole records after the probes that pay for a question", 8, 0x2C, 95, 1},
+      {"the identifier in the no-access page", 4, 0x2C, 0, 0},
+      {"half the identifier in it", 6, 0x2C, 0, 0},
+      {"the data pointer in it", 8, 0x28, 0, 0},
+      {"half the data pointer in it", 8, 0x2A, 0, 0},
+      {"half the data pointer in it, its region asked for after 95", 8, 0x2A, 95, 0},
+      {"half the data pointer in it, its region asked for after 94", 8, 0x2A, 94, 0},
+      {"half the data pointer in it, its region asked for after 93", 8, 0x2A, 93, 0},
+      {"the data pointer in it, its region asked for", 8, 0x28, 95, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeReset();
+    ResetTrafficList();
+    TrafficHost host;
+    BuildTrafficHost(&host);
+    for (int i = 0; i < c.unreadableBefore; ++i) host.objects.push_back(0x100);
+    host.objects.push_back(BuildAircraftBeforeGuards(c.objectBytes, c.resultBytes));
+    static TrafficItem items[100];
+    ::ReadTrafficList(items, 100);
+    ASSERT_EQ(c.filled, ::ReadTrafficList(items, 100));
+    for (int i = 0; i < c.filled; ++i) ReadTrafficIdentity(&items[i]);
+    if (c.filled) {
+      EXPECT_EQ(5, Field(items[0].id));
+    }
+    EXPECT_EQ(0, FakeHostGuardReads());
+  }
+}
+
+// Two aircraft objects side by side at the end of a region, the second with
+// its function table's pointer only, its identifier in the no-access page.
+// The region is learnt from the first one's probe (after 96 others): the
+// second lies in it but is not whole there.
+TEST_F(ReadTrafficList, AnObjectNotWholeInALearntRegionIsNeverReadPastIt) {
+  FakeReset();
+  ResetTrafficList();
+  TrafficHost host;
+  BuildTrafficHost(&host);
+  const HostAddress whole = BuildAircraftBeforeGuards(8, 0x2C);
+  const HostAddress table = FakeHostGet<uint32_t>(whole);
+  const HostAddress pair = FakeHostAllocBeforeGuard(12);
+  FakeHostPut<uint32_t>(pair, table);
+  FakeHostPut<int32_t>(pair + 4, 5);
+  FakeHostPut<uint32_t>(pair + 8, table);
+  for (int i = 0; i < 96; ++i) host.objects.push_back(0x100);
+  host.objects.push_back(pair);
+  host.objects.push_back(pair + 8);
+  static TrafficItem items[100];
+  ::ReadTrafficList(items, 100);
+  ASSERT_EQ(1, ::ReadTrafficList(items, 100));
+  EXPECT_EQ(pair, items[0].object);
+  ReadTrafficIdentity(&items[0]);
+  EXPECT_EQ(5, Field(items[0].id));
+  EXPECT_EQ(0, FakeHostGuardReads());
+}
+
 // Scenery object data with a block directory of the given entries.
 struct Block {
   const char* tag;
@@ -645,6 +731,7 @@ TEST_F(FindSurfaceBlock, ReturnsFirstPresentBlckEntryPlusItsOffset) {
       {"only absent BLCK", "PNTR", {{"BLCK", 0}}, -1, 0},
       {"no BLCK", "PNTR", {{"VERT", 0x10}}, -1, 0},
       {"no PNTR", "RTNP", {{"BLCK", 0x40}}, -1, 0},
+      {"a tag that differs only in its last byte", "PNTX", {{"BLCK", 0x40}}, -1, 0},
       {"lower-case tag is another tag", "PNTR", {{"blck", 0x40}}, -1, 0},
       {"empty directory", "PNTR", {}, -1, 0},
   };

@@ -107,6 +107,29 @@ TEST(PollJoysticks, ButtonCodesOfEverySlot) {
             Changes());
 }
 
+// Each slot's buttons, the first and the last of them, report held by their
+// own codes, and only while down.
+TEST(PollJoysticks, EveryButtonOfEverySlotReportsHeld) {
+  const struct {
+    int slot, button;
+  } presses[] = {{0, 0}, {0, 127}, {1, 0}, {1, 31}, {2, 64}, {3, 0}, {3, 127}};
+  for (const auto& p : presses) {
+    SCOPED_TRACE(testing::Message() << p.slot << " " << p.button);
+    JoystickSession s(4);
+    s.Button(p.slot, p.button, 1);
+    PollJoysticks();
+    EXPECT_EQ(1, JoystickButtonHeld(JoystickButtonCode(p.slot, p.button)));
+    for (int slot = 0; slot < kJoystickSlots; ++slot)
+      for (int button : {0, 1, 31, 64, 127})
+        if (slot != p.slot || button != p.button) {
+          EXPECT_EQ(0, JoystickButtonHeld(JoystickButtonCode(slot, button)));
+        }
+    s.Button(p.slot, p.button, 0);
+    PollJoysticks();
+    EXPECT_EQ(0, JoystickButtonHeld(JoystickButtonCode(p.slot, p.button)));
+  }
+}
+
 // A slot whose poll fails is acquired and skipped; the later slots are
 // read in the same poll.
 TEST(PollJoysticks, AFailedPollAcquiresAndSkipsOnlyItsSlot) {

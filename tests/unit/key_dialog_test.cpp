@@ -135,6 +135,16 @@ TEST(KeyDialog, AnInputHeldAtTheOpeningCountsOnlyAfterANewPress) {
        kCaptureDone, 311},
       {"joystick 4 button 128", 1037, {{kMsgJoyButtonUp, 1037, 0}}, kCaptureIgnored, 99},
       {"codes beyond the table are taken", 0, {{kMsgJoyButtonUp, 5000, 0}}, kCaptureDone, 5000},
+      // Each button frees only itself and is judged by its own mark.
+      {"a right press frees no held left button", 1000, {{kMsgRButtonDown, 0, 0}, {kMsgLButtonUp, 0, 0}},
+       kCaptureIgnored, 99},
+      {"a middle press frees no held left button", 1000, {{kMsgMButtonDown, 0, 0}, {kMsgLButtonUp, 0, 0}},
+       kCaptureIgnored, 99},
+      {"a middle release with the right button held", 1001, {{kMsgMButtonUp, 0, 0}}, kCaptureDone, 1002},
+      {"a right release with the middle button held", 1002, {{kMsgRButtonUp, 0, 0}}, kCaptureDone, 1001},
+      {"a left release with the right button held", 1001, {{kMsgLButtonUp, 0, 0}}, kCaptureDone, 1000},
+      {"a held right button", 1001, {{kMsgRButtonUp, 0, 0}}, kCaptureIgnored, 99},
+      {"a held middle button", 1002, {{kMsgMButtonUp, 0, 0}}, kCaptureIgnored, 99},
   };
   for (const Case& c : cases) {
     static CaptureHeld held;

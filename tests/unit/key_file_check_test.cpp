@@ -96,6 +96,17 @@ TEST(KeyFileCheck, AFileWithoutTroubleAndAMissingFile) {
   EXPECT_EQ(CheckKeyFile((::testing::TempDir() + "sv_keycheck_none.cfg").c_str(), kKeyFileSection, p, 1), -1);
 }
 
+// A word over the reader's length is passed over whole, also when it begins
+// like a binding of a known command: it is named, cut.
+TEST(KeyFileCheck, AnOverlongWordThatBeginsLikeABindingIsNamed) {
+  const std::string word = "ToggleFlyBy=F," + std::string(kKeyFileWordSize, 'X');
+  Found f = Check("[Keyboard]\r\nSetup=F9\r\n" + word + "\r\nTogglePilot=P\r\n");
+  ASSERT_EQ(f.total, 1);
+  EXPECT_EQ(f.problems[0].line, 3);
+  EXPECT_EQ(f.problems[0].kind, kKeyFileNotAnEntry);
+  EXPECT_EQ(std::string(f.problems[0].text), word.substr(0, kKeyFileProblemTextSize - 1));
+}
+
 // A token that is no key name, number form or modifier is read as the key of
 // its first character: named, in the case the reader reads it.
 TEST(KeyFileCheck, NamesValueTokensReadAsTheirFirstCharacter) {

@@ -131,8 +131,12 @@ TEST(ReadKeyBindings, EntriesAsTheFileStatesThem) {
       {"\xEF\xBB\xBF[Keyboard]\r\n\r\nSetup=F9,CONTROL\r\n", 1, "Setup", 120, ModControl, 0, 0},
       {"\xEF\xBB\xBF" "Setup=F9\r\n", 0, "", 0, 0, 0, 0},
       {"\xEF\xBB[Keyboard]\r\nSetup=F9\r\n", 0, "", 0, 0, 0, 0},
+      // All three bytes make the mark: EF BB 'X' is a first word of its own.
+      {"\xEF\xBBX[Keyboard]\r\nSetup=F9\r\n", 0, "", 0, 0, 0, 0},
       {"[Keyboard]\r\nSetup=F9\x1A", 1, "Setup", 120, 0, 0, 0},
       {"[Keyboard]\r\nSetup=F9\r\n\x1AToggleFlyBy=F\r\n", 1, "Setup", 120, 0, 0, 0},
+      // Also right after a word (the Windows C library's text mode stops there).
+      {"[Keyboard]\r\nSetup=F9\x1AToggleFlyBy=F\r\n", 1, "Setup", 120, 0, 0, 0},
       // At most ten digits in the number forms.
       {"[Keyboard]\nX=KEY_0000000065\n", 1, "X", 65, 0, 0, 0},
       {"[Keyboard]\nX=KEY_00000000065\n", 1, "X", 'K', 0, 0, 0},

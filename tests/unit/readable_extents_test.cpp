@@ -45,4 +45,26 @@ TEST(ReadableExtents, AFewQuestionsAtMostWhereNothingIsFound) {
   EXPECT_EQ(0, FindReadableExtent(&e, 0, 4, &lo, &hi));  // address 0 is never readable
 }
 
+// A region found by a question answers only for ranges inside it: a range
+// that runs past its end into a no-access page is left to the caller's probe.
+TEST(ReadableExtents, ANewRegionNeverAnswersForARangeRunningPastItsEnd) {
+  FakeReset();
+  const HostAddress a = FakeHostAllocBeforeGuard(0x800);
+  const struct {
+    uint32_t from, to;  // offsets from a
+    int found;
+  } ranges[] = {{0x7FC, 0x804, 0}, {0x7FF, 0x800 + 1, 0}, {0x7FC, 0x800, 1}};
+  for (const auto& r : ranges) {
+    SCOPED_TRACE(r.from);
+    ReadableExtents e;
+    BeginReadableExtents(&e, 0);
+    uint64_t lo = 0, hi = 0;
+    EXPECT_EQ(r.found, FindReadableExtent(&e, a + r.from, a + r.to, &lo, &hi));
+    EXPECT_EQ(1, e.questions);
+    if (!r.found) continue;
+    EXPECT_EQ(a, lo);
+    EXPECT_EQ(a + 0x800u, hi);
+  }
+}
+
 }  // namespace

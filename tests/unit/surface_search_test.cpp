@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "core/module_state.h"
+#include "engine/host_access.h"
 #include "fake/module_session.h"
 #include "math/geodesy.h"
 #include "unit/surface_test_objects.h"
@@ -398,5 +400,97 @@ TEST_F(SurfaceSearch, BoundsEndWhatTheyShouldAndNoMore) {
     FakeObjectList list(e, 20);
     k.build(list);
     EXPECT_NEAR(k.expected, Search(e), 1e-6);
+  }
+}
+
+// The block after a rejected one is tested: its own centre is the offset of
+// its code, not the rejected block's, which the current offset waited on.
+TEST_F(SurfaceSearch, ATestedBlockAfterARejectedOneStandsOnItsOwnCentre) {
+  const float longitude = static_cast<float>(kLon + 5000.0 / 75078.0);
+  const Vec3 ref = GeoToLocalDegrees({kLat, longitude, kEarthRadius}, {kLat, kLon, kEarthRadius});
+  SurfaceCode c;
+  c.Reference(kLat, longitude, 0.0f);
+  const size_t rejected = c.Sphere(100, 20, 0, 10);
+  c.Square(-5, -5, 5, 5, 0);
+  c.End();
+  c.SkipHere(rejected);
+  const size_t tested = c.Sphere(static_cast<float>(-ref.x), 20, static_cast<float>(-ref.z), 10);
+  c.Square(-5, -5, 5, 5, 0);
+  c.End();
+  c.SkipHere(tested);
+  c.End();
+  FakeObjectList list(e, 1);
+  list.Add(c);
+  EXPECT_NEAR(100000.0 - ref.y - 20.0, Search(e), 1e-3);
+}
+
+namespace {
+
+// Object data of the given size that ends where a no-access page begins:
+// the block directory (a tag, a count, entries of other kinds than "BLCK"
+// as far as they fit) and no code.
+HostAddress DataBeforeGuard(uint32_t size, const char* tag, int32_t entries) {
+  const HostAddress data = FakeHostAllocBeforeGuard(size);
+  const HostAddress directory = data + kBlockDirectory;
+  std::memcpy(FakeHostBytes(directory, 4), tag, 4);
+  FakeHostPut<int32_t>(directory + 4, entries);
+  for (uint32_t at = 8; directory + at + kBlockEntrySize <= data + size; at += kBlockEntrySize) {
+    std::memcpy(FakeHostBytes(directory + at, 4), "VERT", 4);
+    FakeHostPut<uint32_t>(directory + at + 4, 0x40);
+  }
+  return data;
+}
+
+}  // namespace
+
+// Object data that ends inside or right after the probed bytes: nothing is
+// read beyond them without a probe, by the search or by the block lookup.
+TEST_F(SurfaceSearch, ObjectDataEndingAtANoAccessPageIsNeverReadPastItsProbe) {
+  const struct {
+    const char* what;
+    uint32_t size;
+  } cases[] = {
+      {"only the directory's head", kBlockDirectory + kBlockDirectoryHead},
+      {"one byte short of the probed bytes", kSceneryDataProbe - 1},
+      {"the probed bytes", kSceneryDataProbe},
+      {"half an entry more", kSceneryDataProbe + 4},
+      {"one entry more", kSceneryDataProbe + 8},
+      {"two entries more", kSceneryDataProbe + 16},
+      {"three entries more", kSceneryDataProbe + 24},
+      {"four and a half entries more", kSceneryDataProbe + 36},
+  };
+  for (const auto& k : cases) {
+    for (int prefetching = 0; prefetching < 2; ++prefetching) {
+      SCOPED_TRACE(k.what);
+      SCOPED_TRACE(prefetching);
+      ModuleSession session;
+      FakeHostSetPrefetching(prefetching);
+      FakeObjectList list(e, 2);
+      list.Add(Platform(12.0f));
+      // Its own directory, not the one Add writes.
+      FakeHostPut<uint32_t>(list.array + kSceneryObjectSize + kSceneryObjectData, DataBeforeGuard(k.size, "PNTR", 40));
+      FakeHostPut<int32_t>(list.header, 2);
+      EXPECT_NEAR(99988.0, Search(e), 1e-6);
+      const HostAddress object = list.array + kSceneryObjectSize;
+      EXPECT_EQ(0u, FindSurfaceBlock(object));
+      EXPECT_EQ(0, FakeHostGuardReads());
+    }
+  }
+}
+
+// Object records read ahead for the prefetches are probed as the search's
+// own: the list's count claims records past the array's end.
+TEST_F(SurfaceSearch, RecordsAheadEndingAtANoAccessPageAreNeverReadUnprobed) {
+  for (int records = 1; records <= 3; ++records) {
+    SCOPED_TRACE(records);
+    ModuleSession session;
+    FakeHostSetPrefetching(1);
+    FakeObjectList list(e, 1);
+    list.array = FakeHostAllocBeforeGuard(kSceneryObjectSize * static_cast<uint32_t>(records));
+    FakeHostPut<uint32_t>(list.header + kObjectListArray, list.array);
+    for (int i = 0; i < records; ++i) list.Add(Platform(12.0f));
+    FakeHostPut<int32_t>(list.header, records + 20);
+    EXPECT_NEAR(99988.0, Search(e), 1e-6);
+    EXPECT_EQ(0, FakeHostGuardReads());
   }
 }

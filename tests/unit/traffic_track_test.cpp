@@ -1,3 +1,4 @@
+#include "engine/traffic_list.h"
 #include "features/traffic_track.h"
 
 #include <gtest/gtest.h>
@@ -403,14 +404,19 @@ TEST(TrafficTrack, APositionKeptFromTheLastStepGivesTheSameBitsAsAFreshOne) {
     const char* change;
     double latitude, longitude, altitude;
     int ownMoves;
+    int filledBefore;  // 0: the slots were never filled
   } rows[] = {
-      {"nothing", 0.8, -0.02, 4000.0, 0},
-      {"nothing, the own aircraft moved", 0.8, -0.02, 4000.0, 1},
-      {"latitude by one unit in the last place", 0.8 + kNextUp, -0.02, 4000.0, 0},
-      {"longitude by one unit in the last place", 0.8, std::nextafter(-0.02, 0.0), 4000.0, 0},
-      {"altitude by a thousandth of a foot", 0.8, -0.02, 4000.001, 0},
-      {"latitude and longitude swapped", -0.02, 0.8, 4000.0, 0},
-      {"not a number", NAN, -0.02, 4000.0, 0},
+      {"nothing", 0.8, -0.02, 4000.0, 0, 1},
+      {"nothing, the own aircraft moved", 0.8, -0.02, 4000.0, 1, 1},
+      {"latitude by one unit in the last place", 0.8 + kNextUp, -0.02, 4000.0, 0, 1},
+      {"longitude by one unit in the last place", 0.8, std::nextafter(-0.02, 0.0), 4000.0, 0, 1},
+      {"altitude by a thousandth of a foot", 0.8, -0.02, 4000.001, 0, 1},
+      {"altitude by 100 feet", 0.8, -0.02, 4100.0, 0, 1},
+      // Bits of 0: a key never stored would match them.
+      {"altitude to 0", 0.8, -0.02, 0.0, 0, 1},
+      {"latitude and longitude swapped", -0.02, 0.8, 4000.0, 0, 1},
+      {"not a number", NAN, -0.02, 4000.0, 0, 1},
+      {"a slot never filled, everything 0", 0.0, 0.0, 0.0, 0, 0},
   };
   for (const auto& row : rows) {
     ModuleSession session;
@@ -426,7 +432,7 @@ TEST(TrafficTrack, APositionKeptFromTheLastStepGivesTheSameBitsAsAFreshOne) {
       item.longitude = -0.02;
       item.altitude = 4000.0;
     }
-    MeasureTraffic(items, 2, own, Module().settings);
+    if (row.filledBefore) MeasureTraffic(items, 2, own, Module().settings);
 
     if (row.ownMoves) own.longitude += 0.001;
     items[0].latitude = row.latitude;

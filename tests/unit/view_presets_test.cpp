@@ -138,6 +138,7 @@ TEST(ViewPresetFile, ReaderRules) {
       {"a walker at 1000 m below", "View.2=1,90,-180,-1000,0,0,0,16\n", 2, 1, 90, -180, -1000, 0, 0, 0, 16, 1},
       {"a walker at latitude 95", "View.2=1,95,0,100,0,0,0,1\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
       {"a walker at longitude 200", "View.2=1,45,200,100,0,0,0,1\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
+      {"a walker at longitude -200", "View.2=1,45,-200,100,0,0,0,1\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
       {"a walker 1e9 m up", "View.2=1,45,10,1e9,0,0,0,1\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
       {"a walker below -1000 m", "View.2=1,45,10,-1000.5,0,0,0,1\n", -1, 0, 0, 0, 0, 0, 0, 0, 0, 2},
       {"an empty slot written with zeros reads back empty", "View.2=0,0,0,0,0,0,0,0\n", 2, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -145,6 +146,12 @@ TEST(ViewPresetFile, ReaderRules) {
       {"an empty walker slot too", "View.2=1,0,0,0,0,0,0,0\n", 2, 1, 0, 0, 0, 0, 0, 0, 0, 1},
       {"other kinds are never recalled and keep any values", "View.2=7,1e9,2,3,0,0,0,-1\n", 2, 7, 1e9, 2, 3, 0, 0,
        0, -1, 1},
+      // The saturated slot number is beyond the table, never a wrapped 0.
+      {"slot 4294967296 ends the reading", "View.4294967296=0,1,1,1,0,0,0,1\nView.2=0,2,2,2,0,0,0,1\n", -1, 0, 0,
+       0, 0, 0, 0, 0, 0, 0},
+      {"slot 4294967298 too", "View.4294967298=0,1,1,1,0,0,0,1\nView.0=0,2,2,2,0,0,0,1\n", -1, 0, 0, 0, 0, 0, 0,
+       0, 0, 2},
+      {"a cockpit eye moved only forward is kept", "View.2=0,0,0,0.5,0,0,0,1\n", 2, 0, 0, 0, 0.5, 0, 0, 0, 1, 1},
       {"slot 10 ends the reading", "View.1=0,1,1,1,0,0,0,1\nView.10=0,1,1,1,0,0,0,1\nView.2=0,2,2,2,0,0,0,1\n", 1, 0, 1,
        1, 1, 0, 0, 0, 1, 2},
       // The direction has no bounds of its own: only the finite check keeps inf out.
@@ -388,6 +395,22 @@ TEST(ViewPresets, RecallOfAWalkerViewStartsTheWalkingPilotThere) {
   EXPECT_EQ(e.walker.walkerPosition.x, 47.5);
   EXPECT_EQ(e.walker.walkerBody.y, 270.0);
   EXPECT_EQ(e.walker.walkerZoom, 1.25);
+}
+
+// A slot is empty only with all three position values 0.
+TEST(ViewPresets, AnEyeMovedOnOneAxisOnlyIsRecalled) {
+  const Vec3 eyes[] = {{0.5, 0.0, 0.0}, {0.0, 0.5, 0.0}, {0.0, 0.0, 0.5}};
+  for (const Vec3& eye : eyes) {
+    SCOPED_TRACE(testing::Message() << eye.x << "," << eye.y << "," << eye.z);
+    ModuleSession session;
+    Module().settings.InternalViewActive = 1;
+    *ViewPresetSlot(4) = {0, eye, {10.0, 20.0, 0.0}, 2.0};
+    EXPECT_EQ(RecallViewPreset(Module().features, 4), 1);
+    EXPECT_EQ(Module().engine.cockpit.eyeTarget.x, eye.x);
+    EXPECT_EQ(Module().engine.cockpit.eyeTarget.y, eye.y);
+    EXPECT_EQ(Module().engine.cockpit.eyeTarget.z, eye.z);
+    EXPECT_EQ(Module().engine.cockpit.lookTarget.y, 20.0);
+  }
 }
 
 TEST(ViewPresets, RecallChangesNothingForEmptySlotsOtherKindsOrWhenOff) {

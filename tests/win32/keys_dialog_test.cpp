@@ -22,6 +22,7 @@
 #include "ui/dialog_ids.h"
 #include "win32/dialog_joystick_mock.h"
 #include "win32/dialog_test_support.h"
+#include "win32/key_state_mock.h"
 #include "win32/module_dialogs.h"
 
 namespace {
@@ -493,11 +494,105 @@ TEST_F(KeysDialogTest, TheFrameUpdateLeavesTheJoysticksToTheOpenCaptureDialog) {
       WaitFor("Sightvantage Key Assignements"),
       Click(IDC_KEYS_CLOSE),
   });
+  EXPECT_EQ(flyBy, m.settings.FlyByActive);
+  // Closed again, the dialog leaves the joysticks to the frame update: the
+  // bound button runs its command.
+  EXPECT_EQ(0, JoystickCaptureOpen());
+  SetMockJoystickButton(1, 1);
+  frames(nullptr);
+  SetMockJoystickButton(1, 0);
+  frames(nullptr);
+  EXPECT_EQ(1 - flyBy, m.settings.FlyByActive);
   StopMockJoystick();
   EXPECT_EQ(0, run.closedByWatchdog);
-  EXPECT_EQ(flyBy, m.settings.FlyByActive);
   EXPECT_EQ(311, ModuleKeyBindings()->items[1].code);
   DestroyWindow(reinterpret_cast<HWND>(m.hostMainWindow));
+}
+
+// An input held when the capture opens, in the thread's key state, the
+// desktop's or both: its release is no capture, its next press and release
+// are. Walker keys (letters, digits, the number pad) are held while flying.
+TEST_F(KeysDialogTest, AnInputHeldAtTheOpeningIsCapturedOnlyAfterANewPress) {
+  struct Case {
+    const char* what;
+    int vk;
+    int threadState, asyncState;
+    UINT down, up;
+    InputCode code;
+  };
+  const Case cases[] = {
+      {"a letter in the thread's state", 'W', 1, 0, WM_KEYDOWN, WM_KEYUP, 'W'},
+      {"a letter in the desktop's state", 'W', 0, 1, WM_KEYDOWN, WM_KEYUP, 'W'},
+      {"a digit", '5', 1, 1, WM_KEYDOWN, WM_KEYUP, '5'},
+      {"a number-pad key", VK_NUMPAD8, 0, 1, WM_KEYDOWN, WM_KEYUP, VK_NUMPAD8},
+      {"a function key", VK_F5, 1, 0, WM_KEYDOWN, WM_KEYUP, VK_F5},
+      {"the space bar", VK_SPACE, 0, 1, WM_KEYDOWN, WM_KEYUP, VK_SPACE},
+      {"the left mouse button", VK_LBUTTON, 1, 0, WM_LBUTTONDOWN, WM_LBUTTONUP, kMouseButtonLeft},
+      {"the right mouse button", VK_RBUTTON, 0, 1, WM_RBUTTONDOWN, WM_RBUTTONUP, kMouseButtonRight},
+      {"the middle mouse button", VK_MBUTTON, 1, 1, WM_MBUTTONDOWN, WM_MBUTTONUP, kMouseButtonMiddle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseMockKeyState();
+    SetMockKeyHeld(c.vk, c.threadState, c.asyncState);
+    ASSERT_NE(0, (GetKeyState(c.vk) | GetAsyncKeyState(c.vk)) & 0x8000);
+    const int keyCode = c.down == WM_KEYDOWN;
+    int stillOpen = 0;
+    DialogRun run = Run({
+        WaitFor("Sightvantage Key Assignements"),
+        SelectIndex(0),
+        Click(IDC_KEYS_MODIFY),
+        WaitForCapture(),
+        Post(c.up, keyCode ? c.vk : 0, keyCode ? 0xC0000001 : 0),
+        [&](HWND d) {
+          stillOpen = GetDlgItem(d, IDC_CAPTURE_TEXT) != nullptr;
+          SetMockKeyHeld(c.vk, 0, 0);
+          return true;
+        },
+        Post(c.down, keyCode ? c.vk : 0, keyCode ? 1 : 0),
+        Post(c.up, keyCode ? c.vk : 0, keyCode ? 0xC0000001 : 0),
+        WaitFor("Sightvantage Key Assignements"),
+        Click(IDC_KEYS_CLOSE),
+    });
+    StopMockKeyState();
+    EXPECT_EQ(0, run.closedByWatchdog);
+    EXPECT_EQ(1, stillOpen);
+    EXPECT_EQ(c.code, ModuleKeyBindings()->items[0].code);
+  }
+}
+
+// The first mock joystick's button put down or up, and a wait until the
+// capture dialog's timer has seen it.
+DialogStep JoystickButton(int button, int down) {
+  return [=](HWND) {
+    SetMockJoystickButton(button, down);
+    return true;
+  };
+}
+DialogStep UntilPolled(int button, int down) {
+  return [=](HWND) { return (JoystickButtonHeld(JoystickButtonCode(0, button)) != 0) == (down != 0); };
+}
+
+// A joystick button held when the capture opens: its release is no capture,
+// its next press and release are.
+TEST_F(KeysDialogTest, AJoystickButtonHeldAtTheOpeningIsCapturedAfterANewPress) {
+  UseMockJoystick();
+  SetMockJoystickButton(4, 1);
+  int stillOpen = 0;
+  DialogRun run = Run({
+      WaitFor("Sightvantage Key Assignements"), SelectIndex(0), Click(IDC_KEYS_MODIFY), WaitForCapture(),
+      JoystickButton(4, 0), UntilPolled(4, 0), Pause(300),
+      [&](HWND d) {
+        stillOpen = GetDlgItem(d, IDC_CAPTURE_TEXT) != nullptr;
+        return true;
+      },
+      JoystickButton(4, 1), UntilPolled(4, 1), JoystickButton(4, 0),
+      WaitFor("Sightvantage Key Assignements"), Click(IDC_KEYS_CLOSE),
+  });
+  StopMockJoystick();
+  EXPECT_EQ(0, run.closedByWatchdog);
+  EXPECT_EQ(1, stillOpen);
+  EXPECT_EQ(JoystickButtonCode(0, 4), ModuleKeyBindings()->items[0].code);
 }
 
 TEST_F(KeysDialogTest, TheMenuItemOpensIt) {

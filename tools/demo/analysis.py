@@ -29,7 +29,7 @@ def cockpit(fr):
 
 def right_of_track(fr, point):
     e, n, _ = fr.ac()
-    h = math.radians(fr.vars.get(86, 0.0))
+    h = math.radians(fr.heading())
     de, dn = point[0] - e, point[1] - n
     return de * math.cos(h) - dn * math.sin(h), de * math.sin(h) + dn * math.cos(h)
 
@@ -103,9 +103,9 @@ def latency(rec):
 
 
 EFFECTS = (
-    ('ground turbulence', lambda fr: fr.vars.get(60, 0) != 0 and fr.vars.get(832, 0) > 20),
-    ('buffeting', lambda fr: fr.vars.get(60, 0) == 0 and fr.vars.get(349, 0) < 0.3 * 32768),
-    ('overspeed', lambda fr: fr.vars.get(68, 0) != 0),
+    ('ground turbulence', lambda fr: fr.on_ground() and fr.speed_kt() > 20),
+    ('buffeting', lambda fr: not fr.on_ground() and fr.buffet() < 0.3),
+    ('overspeed', lambda fr: fr.overspeed()),
 )
 
 
@@ -145,11 +145,11 @@ def traffic_angles(fr, point):
     """Heading and pitch (positive down) of a point in the aircraft's axes."""
     e, n, u = fr.ac()
     x, y, z = point[0] - e, point[2] - u, point[1] - n
-    h = math.radians(fr.vars.get(86, 0.0))
+    h = math.radians(fr.heading())
     x, z = x * math.cos(h) - z * math.sin(h), x * math.sin(h) + z * math.cos(h)
-    t = math.radians(-fr.vars.get(77, 0.0))
+    t = math.radians(-fr.pitch())
     y, z = y * math.cos(t) - z * math.sin(t), y * math.sin(t) + z * math.cos(t)
-    b = math.radians(-fr.vars.get(79, 0.0))
+    b = math.radians(-fr.bank())
     x, y = x * math.cos(b) - y * math.sin(b), x * math.sin(b) + y * math.cos(b)
     return math.degrees(math.atan2(x, z)), -math.degrees(math.atan2(y, math.hypot(x, z)))
 

@@ -104,8 +104,8 @@ def write_motion(rec, j):
         v = fr.view
         return '%.2f %.2f %.2f %.2f %.3f %.3f %.3f %.3f %.3f %s\n' % (
             fr.t, 1000 * (v['eye'][0] - base[0]), 1000 * (v['eye'][1] - base[1]), 1000 * (v['eye'][2] - base[2]),
-            signed(v['heading']), signed(v['pitch']), signed(v['bank']), fr.vars.get(351, 624.0) / 624.0,
-            -fr.vars.get(79, 0.0), fr.feature)
+            signed(v['heading']), signed(v['pitch']), signed(v['bank']), fr.load_g(),
+            -fr.bank(), fr.feature)
     head = '# t eye_x_mm eye_y_mm eye_z_mm heading pitch bank load_g bank_right feature\n'
     for name, keep in (('motion.dat', lambda fr: True),
                        ('touchdown.dat', lambda fr: fr.feature == 'motion-touchdown'),
@@ -157,8 +157,8 @@ def write_table(rec, path):
             w = walker if fr.camera == 'walker' else None
             f.write('row %.3f %s %s %.2f %.2f %.2f %.3f %.3f %.3f %d %.2f %.2f %.2f %d %.4f %.4f %.4f %.4f %d '
                     '%.3f %.3f %.3f %.3f %.3f %.4f\n' % (
-                        fr.t, fr.feature or 'start', fr.camera or 'cockpit', e, n, u, fr.vars.get(86, 0.0),
-                        -fr.vars.get(77, 0.0), fr.vars.get(79, 0.0), 1 if fr.tower else 0, t[0], t[1], t[2],
+                        fr.t, fr.feature or 'start', fr.camera or 'cockpit', e, n, u, fr.heading(),
+                        -fr.pitch(), fr.bank(), 1 if fr.tower else 0, t[0], t[1], t[2],
                         1 if v else 0, v['heading'] if v else 0, v['pitch'] if v else 0, v['bank'] if v else 0,
                         v['zoom'] if v else 1, 1 if w else 0, w[0] if w else 0, w[1] if w else 0,
                         w[2] if w else 0, w[3] if w else 0, w[4] if w else 0, w[5] if w else 1))

@@ -181,13 +181,14 @@ double FindSurfaceFloor(uint32_t header, const SurfaceProbe& probe) {
                                                     kSceneryObjectData));
     if (data == 0) continue;
     const uint8_t* d = Memory::At(data + kBlockDirectory);
-    if (std::memcmp(d, "PNTR", 4) != 0) continue;
-    const int32_t entries = I32(d + 4);
+    if (std::memcmp(d, kBlockDirectoryTag, kBlockTagSize) != 0) continue;
+    const int32_t entries = I32(d + kBlockDirectoryCount);
     for (int32_t e = 0; e < entries; ++e) {
-      const uint8_t* entry = d + 8 + kBlockEntrySize * e;
-      const uint32_t offset = static_cast<uint32_t>(I32(entry + 4));
-      if (offset != 0 && std::memcmp(entry, "BLCK", 4) == 0) {
-        Trace<Memory>(s, data + kBlockDirectory + 8 + kBlockEntrySize * static_cast<uint32_t>(e) + offset, origin, 0);
+      const uint8_t* entry = d + kBlockDirectoryEntries + kBlockEntrySize * e;
+      const uint32_t offset = static_cast<uint32_t>(I32(entry + kBlockEntryOffset));
+      if (offset != 0 && std::memcmp(entry, kSurfaceBlockTag, kBlockTagSize) == 0) {
+        Trace<Memory>(s, data + kBlockDirectory + kBlockDirectoryEntries + kBlockEntrySize * static_cast<uint32_t>(e) + offset,
+                      origin, 0);
         break;
       }
     }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/traffic_list.h"
 #include "features/head_aim.h"
 #include "features/traffic_track.h"
 #include "host/aircraft_state.h"
