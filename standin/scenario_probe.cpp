@@ -121,12 +121,20 @@ int SceneryGridLine(const Line& l, int first) {
   return SceneryGrid(static_cast<int>(n), spacing) ? 1 : Bad("scenery grid: out of memory");
 }
 
+int SceneryVariedLine(const Line& l, int first) {
+  long n, seed;
+  if (!ParseInt(l.token[first], &n) || n < 0 || n > kGridLimit || !ParseInt(l.token[first + 1], &seed) || seed < 0)
+    return 0;
+  return SceneryVaried(static_cast<int>(n), static_cast<uint32_t>(seed)) ? 1 : Bad("scenery varied: out of memory");
+}
+
 const CommandRow kRows[] = {
     {"probe-dialogs", "probe-dialogs", 0, 0, ProbeDialogs},
     {"probe-crash", "probe-crash [unguarded]", 0, 1, ProbeCrash},
     {"scenery place", "scenery place NAME EAST NORTH", 3, 3, SceneryPlaceLine},
     {"scenery remove", "scenery remove NAME", 1, 1, SceneryRemoveLine},
     {"scenery grid", "scenery grid N SPACING", 2, 2, SceneryGridLine},
+    {"scenery varied", "scenery varied N SEED", 2, 2, SceneryVariedLine},
 };
 const int kRegistered = RegisterCommands(kRows, sizeof kRows / sizeof kRows[0]);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "../tests/support/random_triangle.h"
 #include "standin.h"
 
 namespace {
@@ -35,9 +36,12 @@ SceneryObject g_objects[2] = {
 };
 const int kObjectCount = 2;
 
-// A grid of copies of the two around the aircraft, by turns, after them.
+// More objects after the two: a grid of copies of them around the
+// aircraft, by turns, or objects of varied geometry from a seed.
 int g_gridCount = 0;
 double g_gridSpacing = 0;
+int g_varied = 0;
+uint32_t g_variedSeed = 0;
 
 uint8_t* g_array = nullptr;  // the SceneryObject records
 uint8_t* g_data = nullptr;   // one data block per object
@@ -134,6 +138,141 @@ void WriteCode(uint8_t* code, const SceneryObject& o, double latitude, double lo
   Put<uint16_t>(p, 0xF001);
 }
 
+// The varied objects: buildings, squares in their spheres and code of
+// random records (nested sequences, several reference points, skipped
+// blocks), all well formed, as the surface search's fuzzer makes them,
+// from the same random sequence.
+typedef TestRandom Random;
+
+// Where the objects are placed: the aircraft's point and its ground.
+struct Site {
+  double latitude, longitude, ground, cosLatitude;
+};
+
+// Code written record by record into the data's room (the generator stops
+// adding records before the largest would not fit).
+struct Code {
+  uint8_t* at;
+  uint32_t size;
+  uint32_t room;
+  template <typename T>
+  void Put(T v) {
+    std::memcpy(at + size, &v, sizeof v);
+    size += sizeof v;
+  }
+  void PutAt(uint32_t offset, int32_t v) { std::memcpy(at + offset, &v, 4); }
+  void End() { Put<uint16_t>(0xF001); }
+  void Reference(const Site& site, double east, double north, double up) {
+    Put<uint16_t>(0xF002);
+    Put(static_cast<float>(site.latitude + north / kUnitsPerDegree));
+    Put(static_cast<float>(site.longitude + east / (kUnitsPerDegree * site.cosLatitude)));
+    Put(static_cast<float>(site.ground + up));
+    std::memset(at + size, 0, 16);
+    size += 16;
+  }
+  uint32_t Sphere(float x, float y, float z, float radius) {
+    const uint32_t record = size;
+    Put<uint16_t>(0xF004);
+    Put<uint16_t>(26);
+    Put<int32_t>(0);  // skip offset: SkipHere
+    Put<uint16_t>(0);
+    for (float v : {x, y, z, radius}) Put(v);
+    return record;
+  }
+  void SkipHere(uint32_t sphere) { PutAt(sphere + 4, static_cast<int32_t>(size - sphere)); }
+  uint32_t Call() {
+    const uint32_t record = size;
+    Put<uint16_t>(0xF000);
+    Put<int32_t>(0);
+    return record;
+  }
+  void Triangles(const float (*t)[12], int n) {
+    Put<uint16_t>(0xF005);
+    Put<int32_t>(n);
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < 12; ++k) Put(t[i][k]);
+  }
+  void Square(float x0, float z0, float x1, float z1, float y) {
+    const float t[2][12] = {{x0, y, z0, x1, y, z0, x1, y, z1, 0, 1, 0}, {x0, y, z0, x1, y, z1, x0, y, z1, 0, 1, 0}};
+    Triangles(t, 2);
+  }
+};
+
+// A reference point near the aircraft, a few kilometres off or far away.
+void RandomReference(Random& rng, Code& c, const Site& site) {
+  const double spread[] = {60.0, 3000.0, 200000.0};
+  const double s = spread[rng.Below(3)];
+  const double north = rng.Range(-s, s), east = rng.Range(-s, s);
+  c.Reference(site, east, north, rng.Range(-20, 200));
+}
+
+// Records of random kinds; calls and skips lead forward to record starts.
+void RandomCode(Random& rng, Code& c, const Site& site) {
+  uint32_t starts[17], spheres[16], calls[16];
+  int nStarts = 0, nSpheres = 0, nCalls = 0;
+  RandomReference(rng, c, site);
+  const int records = 2 + rng.Below(14);
+  const uint32_t largest = 6 + 3 * 48;  // three triangles
+  for (int k = 0; k < records && c.size + largest + 2 <= c.room; ++k) {
+    starts[nStarts++] = c.size;
+    const int kind = rng.Below(20);
+    if (kind < 4) {
+      RandomReference(rng, c, site);
+    } else if (kind < 10) {
+      spheres[nSpheres++] = c.Sphere(rng.Range(-30, 30), rng.Range(-20, 40), rng.Range(-30, 30), rng.Range(0.5, 45));
+    } else if (kind < 16) {
+      float t[3][12];
+      const int n = rng.Below(4);
+      for (int i = 0; i < n; ++i) RandomTriangleInto(rng, t[i]);
+      c.Triangles(t, n);
+    } else if (kind < 18) {
+      calls[nCalls++] = c.Call();
+    } else if (kind < 19) {
+      c.End();
+    } else {
+      c.Put<uint16_t>(0xF003);
+    }
+  }
+  starts[nStarts++] = c.size;
+  c.End();
+  const auto target = [&](uint32_t from) {
+    uint32_t to;
+    do {
+      to = starts[rng.Below(nStarts)];
+    } while (to <= from && to != starts[nStarts - 1]);
+    return static_cast<int32_t>(to - from);
+  };
+  for (int k = 0; k < nSpheres; ++k) c.PutAt(spheres[k] + 4, target(spheres[k]));
+  for (int k = 0; k < nCalls; ++k) c.PutAt(calls[k] + 2, target(calls[k]));
+}
+
+void WriteVariedCode(Random& rng, uint8_t* at, const Site& site) {
+  Code c = {at, 0, kDataSize - kCodeStart};
+  const int kind = rng.Below(3);
+  if (kind == 0) {  // a building: walls and a roof in a sphere
+    c.Reference(site, rng.Range(-150, 150), rng.Range(-150, 150), rng.Range(0, 30));
+    const float h = rng.Range(2, 20);
+    const uint32_t sphere = c.Sphere(0, h, 0, rng.Range(10, 30));
+    const float walls[2][12] = {{-10, 0, -10, 10, 0, -10, 10, 2 * h, -10, 0, 0, -1},
+                                {10, 0, -10, 10, 0, 10, 10, 2 * h, 10, 1, 0, 0}};
+    c.Triangles(walls, 2);
+    c.Square(-10, -10, 10, 10, 2 * h);
+    c.End();
+    c.SkipHere(sphere);
+    c.End();
+  } else if (kind == 1) {  // a square in its sphere
+    c.Reference(site, rng.Range(-100, 100), rng.Range(-100, 100), 0);
+    const float x = rng.Range(-5, 5), y = rng.Range(0, 30), radius = rng.Range(5, 40);
+    const uint32_t sphere = c.Sphere(x, y, 0, radius);
+    c.Square(-20, -20, 20, 20, 0);
+    c.End();
+    c.SkipHere(sphere);
+    c.End();
+  } else {
+    RandomCode(rng, c, site);
+  }
+}
+
 double AircraftLatitude() { return GetVar(71) / kUnitsPerDegree; }
 double AircraftLongitude() { return GetVar(72) / 16777216.0 / 16777216.0 * 360.0; }
 
@@ -145,9 +284,12 @@ void Rebuild() {
   const double lon0 = AircraftLongitude();
   const double ground = GetVar(2) / 256.0;
   int32_t count = 0;
+  const Site site = {lat0, lon0, ground, std::cos(lat0 * 3.141592653589793 / 180.0)};
+  Random rng = {g_variedSeed};
   for (int i = 0; i < kObjectCount + g_gridCount; ++i) {
-    const SceneryObject o = i < kObjectCount ? g_objects[i] : GridObject(i - kObjectCount);
-    if (!o.present) continue;
+    const int varied = i >= kObjectCount && g_varied;
+    const SceneryObject o = i < kObjectCount ? g_objects[i] : varied ? SceneryObject{} : GridObject(i - kObjectCount);
+    if (!o.present && !varied) continue;
     uint8_t* data = g_data + kDataSize * i;
     std::memset(data, 0, kDataSize);
     std::memcpy(data + kDirectory, "PNTR", 4);
@@ -158,7 +300,10 @@ void Rebuild() {
     std::memcpy(data + kDirectory + 12, &offset, 4);
     const double lat = lat0 + o.north / kUnitsPerDegree;
     const double lon = lon0 + o.east / (kUnitsPerDegree * std::cos(lat0 * 3.141592653589793 / 180.0));
-    WriteCode(data + kCodeStart, o, lat, lon, ground);
+    if (varied)
+      WriteVariedCode(rng, data + kCodeStart, site);
+    else
+      WriteCode(data + kCodeStart, o, lat, lon, ground);
     uint8_t* record = g_array + kObjectSize * count;
     std::memset(record, 0, kObjectSize);
     const uint32_t pointer = reinterpret_cast<uint32_t>(data);
@@ -193,16 +338,23 @@ void SceneryInit() {
   Rebuild();
 }
 
-int SceneryGrid(int count, double spacing) {
+// The grid or the varied objects in place of the ones there were.
+int SceneryExtra(int count, double spacing, int varied, uint32_t seed) {
   if (count < 0 || !Reserve(kObjectCount + count)) return 0;
   g_gridCount = count;
   g_gridSpacing = spacing;
+  g_varied = varied;
+  g_variedSeed = seed;
   Rebuild();
   int32_t objects;
   std::memcpy(&objects, G3dBlock() + kObjectList, 4);
   Rec("scenery objects=%d data-bytes=%u", objects, static_cast<unsigned>(objects) * kDataSize);
   return 1;
 }
+
+int SceneryGrid(int count, double spacing) { return SceneryExtra(count, spacing, 0, 0); }
+
+int SceneryVaried(int count, uint32_t seed) { return SceneryExtra(count, 0.0, 1, seed); }
 
 int SceneryPlace(const char* name, double east, double north) {
   SceneryObject* o = Find(name);

@@ -105,6 +105,10 @@ int SceneryRemove(const char* name);
 // count more objects in a square grid around the aircraft, spacing metres
 // apart, platform and building by turns (0: none); 0 when out of memory.
 int SceneryGrid(int count, double spacing);
+// The same count of objects of varied geometry instead, from seed: buildings,
+// squares in their spheres, random well-formed code (nested sequences,
+// several reference points, skipped blocks) near the aircraft or far off.
+int SceneryVaried(int count, uint32_t seed);
 void RecordWalkerView(int frame);  // frame < 0: not a frame's line
 
 // ---- clock, keys and the module's imports (patch.cpp) ----

@@ -43,6 +43,11 @@ const int32_t kWorkPerSearch = 1 << 20;  // the same for one whole search
 const int32_t kMaxObjects = 1 << 17;     // an object count beyond this is garbage
 const uint32_t kPage = 0x1000;
 const int kTriangleBatch = 8;  // triangles read at once (kept small: it is on the stack of each nesting)
+// The most any record's fields take (a bounding sphere's).
+const uint32_t kLongestRecordRead = 26;
+static_assert(kLongestRecordRead >= kSphereRead && kLongestRecordRead >= kSurfaceReferenceRead &&
+                  kLongestRecordRead >= kSurfaceCallLength && kLongestRecordRead >= kSurfaceTrianglesHeader,
+              "one check covers every record's fields");
 
 const double kEpsilon = 1e-10;
 // Slack of the cheap rejection, metres: far above the rounding of the exact
@@ -72,8 +77,9 @@ struct TraceContext {
   ReadableRange readable;     // last range probed readable
   CodeView view;              // the readable part of the window, or the chunk
   uint8_t chunk[64];          // a copy where the seam gives no pointer
-  int32_t work;               // what this object may still do
-  int32_t searchWork;         // what the search may still do
+  int32_t work;               // what this object may still do, within what the search may
+  int32_t workGiven;          // what the object was given, less what a refused spending left
+  int32_t searchWork;         // what the search may still do, less the object's spending
   int vertical;               // the probe is the walker's vertical ray
   double probeCosLatitude;    // cos of the probe's latitude
   Vec3 probeSphere;           // the probe's position on the sphere, for the conversions
@@ -176,13 +182,15 @@ inline const uint8_t* CodeAt(TraceContext& c, uint64_t address, uint32_t size) {
   return c.view.bytes + (address - c.view.lo);
 }
 
-int Spend(TraceContext& c, int32_t units) {
-  if (c.work < units || c.searchWork < units) {
+// One counter for both budgets: the object's is given as no more than the
+// search's, which pays for it when the object ends (EndObject).
+inline int Spend(TraceContext& c, int32_t units) {
+  if (c.work < units) {
+    c.workGiven -= c.work;
     c.work = 0;
     return 0;
   }
   c.work -= units;
-  c.searchWork -= units;
   return 1;
 }
 
@@ -324,14 +332,19 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
   BeginOffsets(o, inherited);
   for (;;) {
     if (!Spend(c, 1)) return;
-    const uint8_t* r = CodeAt(c, pc, 2);
-    if (r == nullptr) return;
+    // Inside the view every field of any record is there: one check.
+    const uint8_t* r;
+    const int whole = pc >= c.view.lo && pc + kLongestRecordRead <= c.view.hi;
+    if (whole)
+      r = c.view.bytes + (pc - c.view.lo);
+    else if ((r = CodeAt(c, pc, 2)) == nullptr)
+      return;
     uint16_t code;
     std::memcpy(&code, r, 2);
     const int64_t at = static_cast<int64_t>(pc);
     switch (code) {
       case kSurfaceOpCall: {
-        if ((r = CodeAt(c, pc, kSurfaceCallLength)) == nullptr) return;
+        if (!whole && (r = CodeAt(c, pc, kSurfaceCallLength)) == nullptr) return;
         const int64_t target = at + I32At(r, 2);
         if (target < 0) return;
         const Vec3 offset = CurrentOffset(o, c);
@@ -343,7 +356,7 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
       case kSurfaceOpEnd:
         return;
       case kSurfaceOpReference: {
-        if ((r = CodeAt(c, pc, kSurfaceReferenceRead)) == nullptr) return;
+        if (!whole && (r = CodeAt(c, pc, kSurfaceReferenceRead)) == nullptr) return;
         // Never the point the current offset still waits for.
         const int slot = o.current >= 0 ? 1 - o.current : 0;
         ReferencePoint& p = o.points[slot];
@@ -355,7 +368,7 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
         break;
       }
       case kSurfaceOpSphere: {
-        if ((r = CodeAt(c, pc, kSphereRead)) == nullptr) return;
+        if (!whole && (r = CodeAt(c, pc, kSphereRead)) == nullptr) return;
         uint16_t headerLength;
         std::memcpy(&headerLength, r + kSphereHeaderLength, 2);
         const Vec3 centre = {FloatAt(r, kSphereCentre), FloatAt(r, kSphereCentre + 4), FloatAt(r, kSphereCentre + 8)};
@@ -379,7 +392,7 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
         break;
       }
       case kSurfaceOpTriangles: {
-        if ((r = CodeAt(c, pc, kSurfaceTrianglesHeader)) == nullptr) return;
+        if (!whole && (r = CodeAt(c, pc, kSurfaceTrianglesHeader)) == nullptr) return;
         const int32_t n = I32At(r, 2);
         const uint64_t first = pc + kSurfaceTrianglesHeader;
         // A count that is negative or runs past the window ends the sequence.
@@ -413,8 +426,11 @@ void BeginObject(TraceContext& c, uint64_t lo) {
   c.hi = lo + kCodeWindow;
   if (c.hi > 0x100000000ull) c.hi = 0x100000000ull;
   c.view.lo = c.view.hi = 0;
-  c.work = kWorkPerObject;
+  c.work = c.workGiven = kWorkPerObject < c.searchWork ? kWorkPerObject : c.searchWork;
 }
+
+// What the object spent, paid from the search's budget.
+void EndObject(TraceContext& c) { c.searchWork -= c.workGiven - c.work; }
 
 // Scenery data lies far apart in memory, and each object's reads depend on
 // the one before (its pointer, its directory, its code): one cache miss
@@ -460,6 +476,13 @@ void LookFar(Lookahead& a, HostAddress array, int32_t i) {
   }
   a.dataOf[i % kLookahead] = data;
   if (data == 0) return;
+  // Where a region known holds it, asked for in place, without a call.
+  const uint8_t* head = KnownReadableBytes(&g_extents, data + kBlockDirectory, kBlockDirectoryHead);
+  if (head != nullptr) {
+    __builtin_prefetch(head);
+    __builtin_prefetch(head + kBlockDirectoryHead - 1);
+    return;
+  }
   AskFor(a, data + kBlockDirectory, kBlockDirectoryHead);
 }
 
@@ -480,7 +503,11 @@ void LookNear(Lookahead& a, int32_t i) {
   if (!FirstBlockEntry(head, &n, &offset)) return;
   const HostAddress code = FirstEntryBlock(data + kBlockDirectory, offset);
   a.codeOf[i % kLookahead] = code;
-  AskFor(a, code, 64);
+  const uint8_t* at = InPlace(a.data, code, 64);
+  if (at != nullptr)
+    __builtin_prefetch(at);
+  else
+    AskFor(a, code, 64);
 }
 
 // Object i, nearer still: the record past its first block asked for.
@@ -498,8 +525,13 @@ void LookNearer(Lookahead& a, int32_t i) {
   std::memcpy(&first, head, 2);
   std::memcpy(&second, head + kSurfaceReferenceLength, 2);
   if (first != kSurfaceOpReference || second != kSurfaceOpSphere) return;
-  a.lines[a.asked++] =
+  const HostAddress next =
       code + kSurfaceReferenceLength + static_cast<uint32_t>(I32At(head + kSurfaceReferenceLength, kSphereSkipOffset));
+  const uint8_t* at = InPlace(a.data, next, 1);
+  if (at != nullptr)
+    __builtin_prefetch(at);
+  else
+    a.lines[a.asked++] = next;
 }
 
 // The "BLCK" block of a directory whose first size bytes are at bytes:
@@ -636,6 +668,7 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     // The window of reads starts at the object's data.
     BeginObject(c, data);
     Trace(c, block, origin, 0);
+    EndObject(c);
   }
   return 1;
 }

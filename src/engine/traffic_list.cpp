@@ -30,9 +30,10 @@ TrafficInterface g_traffic;
 // The readable regions found while the list is read. The container hands
 // out what it holds and frees nothing while it is asked, so they stay valid
 // for the read; a few regions hold all its aircraft, so a few questions
-// spare the probes, which touch memory nothing reads. Asked for after as
-// many probes as would cost about one question: a short list only probes.
-const int kProbesPerExtentQuery = 96;
+// spare the probes, which touch memory nothing reads. Under Wine a question
+// costs about as much as 20 probes: asked for after 16, so that a short
+// list only probes and a long one stops probing early.
+const int kProbesPerExtentQuery = 16;
 
 // HostIsReadable's answer, from the regions known when they cover the range.
 int ListReadable(ReadableExtents& e, HostAddress address, uint32_t size) {
@@ -74,10 +75,14 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
   ReadableExtents known;
   BeginReadableExtents(&known, kProbesPerExtentQuery);
   // The container's function table, the same for every aircraft: probed
-  // and read once while it stays the same.
+  // and read once while it stays the same. Its functions called directly
+  // where the platform allows, without a call of the seam's around each.
   HostAddress lastTable = 0, lastDataFunction = 0;
+  const HostDirectCall2 get = HostDirect2(g_traffic.get);
+  HostDirectCall1 dataDirect = nullptr;
   for (int32_t j = 0; j < n && j < capacity; ++j) {
-    HostAddress object = HostCall2(g_traffic.get, g_traffic.iface, static_cast<uint32_t>(j));
+    HostAddress object = get != nullptr ? get(g_traffic.iface, static_cast<uint32_t>(j))
+                                        : HostCall2(g_traffic.get, g_traffic.iface, static_cast<uint32_t>(j));
     // Inside the regions known the reads are plain loads in place.
     const uint8_t* at = object ? KnownReadableBytes(&known, object, kObjectIdentifier + 4) : nullptr;
     HostAddress table;
@@ -90,10 +95,11 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
     if (table != lastTable) {
       lastTable = table;
       lastDataFunction = table ? ListProbedU32(known, table + kObjectDataEntry) : 0;
+      dataDirect = lastDataFunction ? HostDirect1(lastDataFunction) : nullptr;
     }
     const HostAddress dataFunction = lastDataFunction;
     if (dataFunction == 0) continue;
-    HostAddress result = HostCall1(dataFunction, object);
+    HostAddress result = dataDirect != nullptr ? dataDirect(object) : HostCall1(dataFunction, object);
     HostAddress data = 0;
     if (result != 0 && (at = KnownReadableBytes(&known, result + kResultAircraftData, 4)) != nullptr)
       std::memcpy(&data, at, 4);
@@ -116,8 +122,15 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
     }
     if (skip != 0) continue;
 
+    // Field by field, in stores the compiler writes out: a memset of the
+    // whole item was a call of the C library's per aircraft. The identifier
+    // and the name stay empty until asked for (ReadTrafficIdentity).
     TrafficItem* item = &items[filled];
-    std::memset(item, 0, sizeof *item);
+    item->id = 0;
+    item->offset[0] = item->offset[1] = item->offset[2] = 0.0;
+    item->distance = 0.0;
+    std::memset(item->name, 0, sizeof item->name);
+    item->excluded = 0;
     // Latitude, longitude and altitude lie side by side: one read.
     double position[3];
     if (at != nullptr)

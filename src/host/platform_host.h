@@ -43,6 +43,18 @@ uint32_t HostCall1(HostAddress function, uint32_t a);
 uint32_t HostCall2(HostAddress function, uint32_t a, uint32_t b);
 // The panel service's variable lookup: one argument, the module's HostVar.
 void HostCallLookup(HostAddress function, HostVar* var);
+// The same functions as pointers the caller calls itself where the platform
+// allows it (the DLL), null where calls go through HostCall1 and HostCall2
+// (the tests' fake): the traffic list makes two such calls per aircraft.
+#if defined(_WIN32) && defined(__i386__)
+#define SV_HOST_CALLEE_CLEANED __attribute__((stdcall))
+#else
+#define SV_HOST_CALLEE_CLEANED
+#endif
+typedef uint32_t(SV_HOST_CALLEE_CLEANED* HostDirectCall1)(uint32_t);
+typedef uint32_t(SV_HOST_CALLEE_CLEANED* HostDirectCall2)(uint32_t, uint32_t);
+HostDirectCall1 HostDirect1(HostAddress function);
+HostDirectCall2 HostDirect2(HostAddress function);
 
 // Address of an export of an already loaded module, or 0 (nothing is loaded).
 HostAddress HostModuleExport(const char* moduleName, const char* exportName);

@@ -70,6 +70,8 @@ uint32_t HostCall2(HostAddress function, uint32_t a, uint32_t b) {
   return reinterpret_cast<HostFn2>(function)(a, b);
 }
 void HostCallLookup(HostAddress function, HostVar* var) { reinterpret_cast<HostLookupFn>(function)(var); }
+HostDirectCall1 HostDirect1(HostAddress function) { return reinterpret_cast<HostDirectCall1>(function); }
+HostDirectCall2 HostDirect2(HostAddress function) { return reinterpret_cast<HostDirectCall2>(function); }
 
 HostAddress HostModuleExport(const char* moduleName, const char* exportName) {
   HMODULE module = GetModuleHandleA(moduleName);

@@ -251,7 +251,9 @@ TEST(FrameCost, TheMeasuringBuildPrintsEachStepBesideItsFloorWarmAndCold) {
   } scenes[] = {{"traffic", "traffic-step", "traffic-floor", "traffic-ratio"},
                 {"moving", "traffic-step", "traffic-floor", "traffic-ratio"},
                 {"walk-1k", "surface-search", "surface-floor", "surface-ratio"},
-                {"walk-10k", "surface-search", "surface-floor", "surface-ratio"}};
+                {"walk-10k", "surface-search", "surface-floor", "surface-ratio"},
+                {"varied-1k", "surface-search", "surface-floor", "surface-ratio"},
+                {"varied-10k", "surface-search", "surface-floor", "surface-ratio"}};
   for (int mode = 0; mode < 2; ++mode) {
     const bool isCold = mode == 1;
     const std::string& text = isCold ? cold : quick;
@@ -261,8 +263,8 @@ TEST(FrameCost, TheMeasuringBuildPrintsEachStepBesideItsFloorWarmAndCold) {
     EXPECT_EQ(run.exitCode, 0u) << run.Dump();
     const std::vector<std::string> costs = run.With("frame-cost ");
     const std::vector<std::string> steps = run.With("frame-steps ");
-    ASSERT_EQ(steps.size(), 4u) << run.Dump();
-    ASSERT_EQ(costs.size(), 4u) << run.Dump();
+    ASSERT_EQ(steps.size(), 6u) << run.Dump();
+    ASSERT_EQ(costs.size(), 6u) << run.Dump();
     for (size_t i = 0; i < steps.size(); ++i) {
       const std::string& line = steps[i];
       SCOPED_TRACE(line);

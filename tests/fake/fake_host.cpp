@@ -306,6 +306,9 @@ uint32_t HostCall2(HostAddress function, uint32_t a, uint32_t b) {
   uint32_t args[2] = {a, b};
   return Call(function, args, 2);
 }
+// The fake's functions are called only through the seam.
+HostDirectCall1 HostDirect1(HostAddress) { return nullptr; }
+HostDirectCall2 HostDirect2(HostAddress) { return nullptr; }
 void HostCallLookup(HostAddress function, HostVar* var) {
   FakeState& s = State();
   const Region* r = FunctionRegion(function);
