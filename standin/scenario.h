@@ -59,3 +59,4 @@ void EndTrafficTracks();
 void DriftTraffic();  // after traffic drift on: every aircraft a step north
 void RecordTrafficFrame(int frame);  // one line: the list as the container holds it
 void ApplyMotionFlight(double dt);  // scenario_motion.cpp: the flight moved on by one frame
+void AdvanceTracker();  // after tracker start: the head tracker's counter moves, unless frozen

@@ -21,6 +21,7 @@ void RunFrames(int n, double dt, HWND target, bool send) {
     ApplyRamps(i, n);
     ApplyTrafficTracks(i, n);
     DriftTraffic();
+    AdvanceTracker();
     ResetLookups();
     g_frameMessagesSeen = 0;
     int c0 = 0, g0 = 0, c1 = 0, g1 = 0;

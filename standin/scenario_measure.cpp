@@ -196,6 +196,7 @@ void RunModuleBlock(ModuleBlock* b, int frames) {
     ResetLookups();
     const uint32_t before = b->steps ? b->steps->frames : 0;
     DriftTraffic();
+    AdvanceTracker();
     if (b->cold) FlushCaches();
     g_inFrame = 1;
     double us = TimedFrame(b->target, b->send);

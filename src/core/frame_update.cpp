@@ -79,6 +79,22 @@ void HandMotionSettingsToEngine(ViewEngine* e, const Settings& s) {
   m.yieldOn = s.MotionYieldOn;
 }
 
+// Head tracking: its own switch, not the motion effects' master switch.
+void HandTrackerSettingsToEngine(ViewEngine* e, const Settings& s) {
+  HeadTrackerSettings& t = e->trackerSettings;
+  t.on = s.HeadTrackerOn;
+  t.gain[kHeadPitch] = s.HeadTrackerPitchGain;
+  t.gain[kHeadHeading] = s.HeadTrackerYawGain;
+  t.gain[kHeadBank] = s.HeadTrackerRollGain;
+  t.gain[kHeadEyeX] = s.HeadTrackerLateralGain;
+  t.gain[kHeadEyeY] = s.HeadTrackerVerticalGain;
+  t.gain[kHeadEyeZ] = s.HeadTrackerForeAftGain;
+  t.box[0] = s.HeadTrackerBoxLateral;
+  t.box[1] = s.HeadTrackerBoxVertical;
+  t.box[2] = s.HeadTrackerBoxForeAft;
+  t.autoCentre = s.HeadTrackerAutoCentre;
+}
+
 void HandSettingsToEngine(ViewEngine* e, const Settings& s) {
   e->effects.latencyRate = s.ViewTurbOn ? s.ViewTurbRate : 0.0;
   e->effects.groundTurbRate = s.GroundTurbOn ? s.GroundTurbRate : 0.0;
@@ -90,6 +106,7 @@ void HandSettingsToEngine(ViewEngine* e, const Settings& s) {
   e->input.useMouseInSpot = s.UseMouseInSpot;
   e->input.wheelZoomInCockpit = s.EnableWheelZoom;
   HandMotionSettingsToEngine(e, s);
+  HandTrackerSettingsToEngine(e, s);
 }
 
 }  // namespace

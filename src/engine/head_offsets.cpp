@@ -25,6 +25,7 @@ MotionInputs MotionInputsFromHost() {
 }  // namespace
 
 void StepHeadOffsetSources(ViewEngine* e) {
+  StepHeadTracker(&e->tracker, e->trackerSettings, e->lastTime, e->frameDt);
   MotionState& m = e->motion;
   if (!MotionEffectsActive(&m)) {
     // Switched on again later, the effects start from the flight as it is then.
@@ -38,9 +39,27 @@ void StepHeadOffsetSources(ViewEngine* e) {
 }
 
 int SumAddedHeadOffsets(const ViewEngine* e, int viewType, AddedHeadOffsets* out) {
-  if (viewType != kViewTypeCockpit || !MotionEffectsActive(&e->motion)) return 0;
-  out->eye = e->motion.eye;
-  out->look = e->motion.look;
+  if (viewType != kViewTypeCockpit) return 0;
+  const int motion = MotionEffectsActive(&e->motion);
+  // A tracker that adds nothing (none found, or eased back to the centre)
+  // leaves the eyepoint exactly as without it.
+  const int tracked = e->trackerSettings.on && e->tracker.phase != kTrackerIdle;
+  if (!motion && !tracked) return 0;
+  out->eye = Vec3{0.0, 0.0, 0.0};
+  out->look = Vec3{0.0, 0.0, 0.0};
+  if (motion) {
+    out->eye = e->motion.eye;
+    out->look = e->motion.look;
+  }
+  if (tracked) {
+    const double* t = e->tracker.out;
+    out->look.x += t[kHeadPitch];
+    out->look.y += t[kHeadHeading];
+    out->look.z += t[kHeadBank];
+    out->eye.x += t[kHeadEyeX];
+    out->eye.y += t[kHeadEyeY];
+    out->eye.z += t[kHeadEyeZ];
+  }
   return 1;
 }
 

@@ -1,6 +1,5 @@
 // What is added on top of the engine's own eye and look in the virtual
-// cockpit: the motion effects (and, in one place beside them, any later
-// source such as a tracked head). The eyepoint adds the sum when it writes
+// cockpit: the motion effects and the tracked head. The eyepoint adds the sum when it writes
 // the view and takes it off again when it reads the host's view back, so
 // the engine's own eye and look never carry any of it.
 #pragma once

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/head_tracker.h"
 #include "engine/motion_effects.h"
 #include "host/host_records.h"
 #include "host/host_types.h"
@@ -174,6 +175,10 @@ struct ViewEngine {
   EngineInput input;
   // Beyond the host's own effects; off unless the user switches them on.
   MotionState motion;
+  // A tracked head, off unless the user switches it on; the settings are
+  // handed over by the frame update before every step.
+  HeadTrackerSettings trackerSettings;
+  HeadTrackerState tracker;
 };
 
 // Per-frame entry while the internal view functions are on; returns 1.

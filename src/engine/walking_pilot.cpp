@@ -203,7 +203,15 @@ void StepWalk(ViewEngine* e, HostAddress view) {
   EncodeHostPosition(eye.x, eye.y, eye.z, view + offsetof(HostView, position));
   EncodeHostPosition(eye.x, eye.y, eye.z, view + offsetof(HostView, positionCopy));
 
-  const Matrix4 r = MultiplyMatrix(RotationMatrixX(w.walkerHeadPitch * kDegToRad), RotationMatrixY(heading * kDegToRad));
+  // A tracked head turns the walker's view, never his walking direction;
+  // his head pitch stays within its limits.
+  double viewHeading = heading;
+  double viewPitch = w.walkerHeadPitch;
+  if (e->trackerSettings.on) {
+    viewHeading += e->tracker.out[kHeadHeading];
+    viewPitch = ClampRange(viewPitch + e->tracker.out[kHeadPitch], -kHeadPitchLimit, kHeadPitchLimit);
+  }
+  const Matrix4 r = MultiplyMatrix(RotationMatrixX(viewPitch * kDegToRad), RotationMatrixY(viewHeading * kDegToRad));
   const int32_t noStep = 0;
   WriteView(view, offsetof(HostView, directionStep), &noStep, 4);
   for (int i = 0; i < 9; ++i) {
@@ -216,7 +224,7 @@ void StepWalk(ViewEngine* e, HostAddress view) {
   const int16_t spotZoom = SaturatingTruncate16(w.walkerZoom / kHostViewZoomScale);
   WriteView(view, offsetof(HostView, spotZoom), &spotZoom, 2);
   FillSubRecord(v.subRecord, eye);
-  WriteViewMatrix(e->host.viewMatrixAddress, v, heading, w.walkerHeadPitch, w.walkerZoom);
+  WriteViewMatrix(e->host.viewMatrixAddress, v, viewHeading, viewPitch, w.walkerZoom);
 }
 
 // 1 when the record at view is shown by a window and reads the walker's type.

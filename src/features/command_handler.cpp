@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/head_tracker.h"
+#include "engine/view_engine.h"
 #include "features/approach_view.h"
 #include "features/feature_context.h"
 #include "features/feature_toggles.h"
@@ -119,6 +121,20 @@ int MotionEffects(const FeatureContext& c, const char*) {
   ToggleFlag(&c.settings->MotionEffectsOn);
   return 1;
 }
+int CentreTracker(const FeatureContext& c, const char*) {
+  if (c.engine) CentreHeadTracker(&c.engine->tracker);
+  return 1;
+}
+int HeadTracker(const FeatureContext& c, const char*) {
+  ToggleFlag(&c.settings->HeadTrackerOn);
+  return 1;
+}
+// Each run changes between held and live: bound with the double action, the
+// view holds while the key is down.
+int HoldTracker(const FeatureContext& c, const char*) {
+  if (c.engine) HoldHeadTracker(&c.engine->tracker, !c.engine->tracker.hold);
+  return 1;
+}
 
 // Matched by substring, first match wins: "SetCockpitView" must come before
 // "CockpitView", which every one of its texts contains.
@@ -144,6 +160,9 @@ const FeatureCommand kFeatureCommands[] = {
     {"NextTraffic", Next},
     {"NearestTraffic", Nearest},
     {"ToggleMotionEffects", MotionEffects},
+    {"CenterHeadTracker", CentreTracker},
+    {"ToggleHeadTracker", HeadTracker},
+    {"HoldHeadTracker", HoldTracker},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 //                                                     files_win32.cpp
 //   host/platform_joysticks.h  joysticks              joystick_devices.cpp     fake_joysticks.cpp
 //   host/platform_sound.h      effect sound output    sound_platform.cpp       fake_sound.cpp
+//   host/platform_tracker.h    head tracker memory    tracker_memory_win32.cpp fake_tracker.cpp
 #pragma once
 #include "host/host_memory.h"
 #include "host/platform_clock.h"
@@ -23,4 +24,5 @@
 #include "host/platform_joysticks.h"
 #include "host/platform_registry.h"
 #include "host/platform_sound.h"
+#include "host/platform_tracker.h"
 #include "host/platform_window.h"

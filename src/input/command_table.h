@@ -5,7 +5,7 @@
 enum {
   // The 50 rows first, then the added ones; without the zero row.
   kBaseCommandRows = 50,
-  kCommandRows = 51,
+  kCommandRows = 54,
   kCommandNameSize = 32,
   kCommandDescriptionSize = 64,
   kEngineCommandCount = 15,
@@ -73,6 +73,9 @@ inline constexpr CommandTableEntry CommandTable[kCommandRows + 1] = {
     // Added after the 50. A name must neither contain an earlier one nor be
     // contained in one: the command handler matches by substring.
     {"ToggleMotionEffects", 70, "Toggle motion effects"},
+    {"CenterHeadTracker", 71, "Recenter head tracker"},
+    {"ToggleHeadTracker", 72, "Toggle head tracking"},
+    {"HoldHeadTracker", 73, "Hold head tracker view"},
     {"", 0, ""},
 };
 

@@ -43,6 +43,10 @@ const PersistedField kPersisted[kStoredSettingCount] = {
     SV_DOUBLE(MotionTaxiLookGain), SV_INT(MotionLevelHeadOn), SV_DOUBLE(MotionLevelHeadGain),
     SV_INT(MotionTouchdownOn),   SV_DOUBLE(MotionTouchdownGain), SV_INT(MotionYieldOn),
     SV_INT(TouchdownSoundOn),
+    SV_INT(HeadTrackerOn),       SV_DOUBLE(HeadTrackerYawGain), SV_DOUBLE(HeadTrackerPitchGain),
+    SV_DOUBLE(HeadTrackerRollGain), SV_DOUBLE(HeadTrackerLateralGain), SV_DOUBLE(HeadTrackerVerticalGain),
+    SV_DOUBLE(HeadTrackerForeAftGain), SV_DOUBLE(HeadTrackerBoxLateral), SV_DOUBLE(HeadTrackerBoxVertical),
+    SV_DOUBLE(HeadTrackerBoxForeAft), SV_INT(HeadTrackerAutoCentre),
 };
 
 #undef SV_INT
@@ -112,6 +116,17 @@ void SetDefaultSettings(Settings* s) {
   s->MotionTouchdownGain = 1.0;
   s->MotionYieldOn = 1;
   s->TouchdownSoundOn = 1;
+  s->HeadTrackerOn = 0;
+  s->HeadTrackerYawGain = 1.0;
+  s->HeadTrackerPitchGain = 1.0;
+  s->HeadTrackerRollGain = 1.0;
+  s->HeadTrackerLateralGain = 1.0;
+  s->HeadTrackerVerticalGain = 1.0;
+  s->HeadTrackerForeAftGain = 1.0;
+  s->HeadTrackerBoxLateral = 0.3;
+  s->HeadTrackerBoxVertical = 0.2;
+  s->HeadTrackerBoxForeAft = 0.3;
+  s->HeadTrackerAutoCentre = 0;
   s->FlyByAngle = 15;
   s->ExternalPilotView = 0;
   s->TrafficTrackView = 0;

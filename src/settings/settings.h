@@ -1,7 +1,7 @@
 // The user's settings: 28 values kept in the registry, then the motion
-// effects' 16 after them (extending the 28, never changing them), and five
-// that are not kept. SetDefaultSettings (settings.cpp) holds the defaults
-// named below.
+// effects' 16 and head tracking's 11 after them (extending the 28, never
+// changing them), and five that are not kept. SetDefaultSettings
+// (settings.cpp) holds the defaults named below.
 #pragma once
 
 // Each field: meaning; unit; default; range. Ints read from the registry
@@ -78,6 +78,22 @@ struct Settings {
   int MotionYieldOn;            // the effects give way while the pilot looks around; flag; 1
   int TouchdownSoundOn;         // the touchdown's thump (with SoundOn); flag; 1
 
+  // ---- Head tracking: kept after the motion effects' values, in this order ----
+  // Its own switch (not the motion effects' master switch); counts only while
+  // the internal view is on. Gains scale one axis (1: a degree is a degree,
+  // a metre a metre); the box holds the eye each side of the seat.
+  int HeadTrackerOn;               // head tracking on (ToggleHeadTracker); flag; 0
+  double HeadTrackerYawGain;       // turn's gain; none; 1.0; dialog 0 to 4
+  double HeadTrackerPitchGain;     // nod's gain; none; 1.0; dialog 0 to 4
+  double HeadTrackerRollGain;      // tilt's gain; none; 1.0; dialog 0 to 4
+  double HeadTrackerLateralGain;   // sideways lean's gain; none; 1.0; dialog 0 to 4
+  double HeadTrackerVerticalGain;  // rise and sink's gain; none; 1.0; dialog 0 to 4
+  double HeadTrackerForeAftGain;   // lean in and back's gain; none; 1.0; dialog 0 to 4
+  double HeadTrackerBoxLateral;    // the eye's box each side; m; 0.3; dialog 0 to 1
+  double HeadTrackerBoxVertical;   // up and down; m; 0.2; dialog 0 to 1
+  double HeadTrackerBoxForeAft;    // forward and back; m; 0.3; dialog 0 to 1
+  int HeadTrackerAutoCentre;       // slow auto-centre; flag; 0
+
   // ---- Not persisted: back at their defaults at every load ----
   int FlyByAngle;            // angle off the flight path at which the fly-by camera stands ("Camera longitudinal
                              // angle"); degrees; 15; the dialog keeps its absolute value
@@ -91,7 +107,7 @@ struct Settings {
 // Where the settings live under HKEY_LOCAL_MACHINE.
 extern const char kSettingsKeyPath[];
 // The 28 values first, then the added ones: kStoredSettingCount in all.
-enum { kPersistedSettingCount = 28, kAddedSettingCount = 16, kStoredSettingCount = 44 };
+enum { kPersistedSettingCount = 28, kAddedSettingCount = 27, kStoredSettingCount = 55 };
 
 // A flag's toggle: v becomes 1 - v. Computed unsigned, because a flag read
 // from the registry can hold any int (1 - INT_MIN would overflow).

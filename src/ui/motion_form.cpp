@@ -30,6 +30,15 @@ const EditField kEdits[kMotionEditCount] = {
     SV_EDIT(IDC_MOTION_TOUCHDOWN_GAIN, MotionTouchdownGain, 0.0, 2.0, 1.0, "%.2f"),
     SV_EDIT(IDC_MOTION_WASHOUT, MotionWashoutTime, 0.1, 10.0, 1.0, "%.2f"),
     SV_EDIT(IDC_MOTION_SHARE, MotionSustainedShare, 0.0, 1.0, 1.0, "%.2f"),
+    SV_EDIT(IDC_TRACKER_YAW_GAIN, HeadTrackerYawGain, 0.0, 4.0, 1.0, "%.2f"),
+    SV_EDIT(IDC_TRACKER_PITCH_GAIN, HeadTrackerPitchGain, 0.0, 4.0, 1.0, "%.2f"),
+    SV_EDIT(IDC_TRACKER_ROLL_GAIN, HeadTrackerRollGain, 0.0, 4.0, 1.0, "%.2f"),
+    SV_EDIT(IDC_TRACKER_LATERAL_GAIN, HeadTrackerLateralGain, 0.0, 4.0, 1.0, "%.2f"),
+    SV_EDIT(IDC_TRACKER_VERTICAL_GAIN, HeadTrackerVerticalGain, 0.0, 4.0, 1.0, "%.2f"),
+    SV_EDIT(IDC_TRACKER_FOREAFT_GAIN, HeadTrackerForeAftGain, 0.0, 4.0, 1.0, "%.2f"),
+    SV_EDIT(IDC_TRACKER_BOX_LATERAL, HeadTrackerBoxLateral, 0.0, 1.0, 1.0, "%.2f"),
+    SV_EDIT(IDC_TRACKER_BOX_VERTICAL, HeadTrackerBoxVertical, 0.0, 1.0, 1.0, "%.2f"),
+    SV_EDIT(IDC_TRACKER_BOX_FOREAFT, HeadTrackerBoxForeAft, 0.0, 1.0, 1.0, "%.2f"),
 };
 
 #undef SV_EDIT
@@ -48,6 +57,8 @@ const CheckField kChecks[kMotionCheckCount] = {
     {IDC_MOTION_TOUCHDOWN_ON, offsetof(Settings, MotionTouchdownOn)},
     {IDC_MOTION_YIELD, offsetof(Settings, MotionYieldOn)},
     {IDC_MOTION_THUMP_SOUND, offsetof(Settings, TouchdownSoundOn)},
+    {IDC_TRACKER_ON, offsetof(Settings, HeadTrackerOn)},
+    {IDC_TRACKER_AUTOCENTRE, offsetof(Settings, HeadTrackerAutoCentre)},
 };
 
 double* DoubleAt(Settings* s, size_t offset) {

@@ -1,11 +1,11 @@
-// The motion dialog's contents without the dialog: what each control shows
+// The motion dialog's contents (its head tracking part too) without the dialog: what each control shows
 // for the settings, and how OK reads them back (each number limited to its
 // range; a text that is no number gives the range's low end).
 #pragma once
 
 struct Settings;
 
-enum { kMotionTextSize = 128, kMotionEditCount = 8, kMotionCheckCount = 8 };
+enum { kMotionTextSize = 128, kMotionEditCount = 17, kMotionCheckCount = 10 };
 
 struct MotionForm {
   char text[kMotionEditCount][kMotionTextSize];

@@ -16,16 +16,28 @@ const char kFormProperty[] = "FORM";
 struct FormCallbacks {
   void (*show)(HWND);
   void (*read)(HWND);
+  void (*tick)(HWND);
 };
+const UINT_PTR kTickTimer = 1;
+const UINT kTickMs = 250;
 
 INT_PTR CALLBACK FormDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetPropA(dialog, kFormProperty, reinterpret_cast<HANDLE>(lParam));
     NotifyHostOfDialog();
-    reinterpret_cast<const FormCallbacks*>(lParam)->show(dialog);
+    const FormCallbacks* opened = reinterpret_cast<const FormCallbacks*>(lParam);
+    opened->show(dialog);
+    if (opened->tick) {
+      opened->tick(dialog);
+      SetTimer(dialog, kTickTimer, kTickMs, nullptr);
+    }
     return TRUE;  // the dialog manager sets the focus
   }
   const FormCallbacks* form = reinterpret_cast<const FormCallbacks*>(GetPropA(dialog, kFormProperty));
+  if (message == WM_TIMER && wParam == kTickTimer && form && form->tick) {
+    form->tick(dialog);
+    return TRUE;
+  }
   if (message == WM_COMMAND && LOWORD(wParam) == IDOK && form) {
     form->read(dialog);
     EndDialog(dialog, 1);
@@ -36,14 +48,17 @@ INT_PTR CALLBACK FormDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     EndDialog(dialog, 0);
     return TRUE;
   }
-  if (message == WM_DESTROY) RemovePropA(dialog, kFormProperty);
+  if (message == WM_DESTROY) {
+    if (form && form->tick) KillTimer(dialog, kTickTimer);
+    RemovePropA(dialog, kFormProperty);
+  }
   return FALSE;
 }
 
 }  // namespace
 
-int FormDialog(HWND owner, int resourceId, void (*show)(HWND), void (*read)(HWND)) {
-  FormCallbacks form = {show, read};
+int FormDialog(HWND owner, int resourceId, void (*show)(HWND), void (*read)(HWND), void (*tick)(HWND)) {
+  FormCallbacks form = {show, read, tick};
   return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(resourceId), owner, FormDialogProc,
                          reinterpret_cast<LPARAM>(&form)) == 1;
 }

@@ -21,4 +21,6 @@ void CenterOnScreen(HWND window);
 // show fills the controls (the dialog manager sets the focus, the dialog is
 // not moved); OK runs read and ends with 1; Cancel, Escape and the close box
 // end with 0 and change nothing.
-int FormDialog(HWND owner, int resourceId, void (*show)(HWND), void (*read)(HWND));
+// tick (may be null) runs on opening and four times a second while the
+// form is open, for a line that shows live state.
+int FormDialog(HWND owner, int resourceId, void (*show)(HWND), void (*read)(HWND), void (*tick)(HWND) = nullptr);

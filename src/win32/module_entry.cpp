@@ -7,6 +7,7 @@
 #include "core/startup_messages.h"
 #include "host/host_paths.h"
 #include "host/import_table.h"
+#include "host/platform_tracker.h"
 #include "input/joysticks.h"
 #include "input/key_bindings.h"
 #include "input/key_file.h"
@@ -87,6 +88,7 @@ static void StartModule(HINSTANCE instance) {
 // last, so that it can say what was written.
 static void StopModule() {
   CloseJoysticks();
+  PlatformTrackerMemoryClose();  // the head tracker's memory, if it was mapped
   const int settingsWritten = SaveSettings(&Module().settings, kSettingsKeyPath);
   RemoveMessageHooks();
   // Only a changed table is written, and the file replaced only once the

@@ -234,7 +234,7 @@ TEST(Faults, RefusedHooksShowTheirBoxesAndNothingIsLost) {
     // never seen.
     const bool posted = c.boxes == 1 && std::string(c.refuse) == "call";
     ExpectFilesWhole(run, posted, posted);
-    EXPECT_EQ(44u, Registry(run).size()) << run.Dump();
+    EXPECT_EQ(55u, Registry(run).size()) << run.Dump();
   }
 }
 
@@ -263,7 +263,7 @@ TEST(Faults, ASoundDeviceMissingOrLostChangesNothingElse) {
     ExpectHostRanOn(run, c.frames);
     EXPECT_EQ(c.played, run.Count("sound play buffer=") > 0) << run.Dump();
     ExpectFilesWhole(run, true, true);
-    EXPECT_EQ(44u, Registry(run).size()) << run.Dump();
+    EXPECT_EQ(55u, Registry(run).size()) << run.Dump();
   }
 }
 
@@ -349,7 +349,7 @@ TEST(Faults, RegistryValuesOfEveryTypeAndSize) {
     StandinRun run = RunStandin(std::string(c.line) + "\nload\ncommand InternalPilotView post\nframes 60 dt 0.1\nunload\n");
     ExpectHostRanOn(run, 60);
     std::map<std::string, std::string> registry = Registry(run);
-    EXPECT_EQ(44u, registry.size()) << run.Dump();
+    EXPECT_EQ(55u, registry.size()) << run.Dump();
     if (c.after) {
       EXPECT_EQ(c.after, registry[c.name]) << run.Dump();
     }
@@ -426,7 +426,7 @@ TEST(Faults, AHostModuleMissingFromTheListSkipsOnlyWhatNeedsIt) {
                                 UserFiles());
     ExpectHostRanOn(run, 80);
     ExpectFilesWhole(run, true, true);
-    EXPECT_EQ(44u, Registry(run).size()) << run.Dump();
+    EXPECT_EQ(55u, Registry(run).size()) << run.Dump();
   }
 }
 
@@ -542,5 +542,5 @@ TEST(Faults, ARootFolderTooLongForTheSoundPathsOnlySilencesThem) {
   // The key file in the long root is rewritten, the presets saved.
   EXPECT_EQ(kNewKeys, ReadFileBytes(root + "\\" + deep + "\\" + kKeyName));
   EXPECT_EQ(EmptyViews(), ReadFileBytes(root + "\\" + kViewsName));
-  EXPECT_EQ(44u, Registry(run).size()) << run.Dump();
+  EXPECT_EQ(55u, Registry(run).size()) << run.Dump();
 }

@@ -137,7 +137,7 @@ TEST(InjectE2e, AFullDiskKeepsTheKeyFileAndWritesOnlyTheFirstSettings) {
     int values;
     bool fileKept;
   };
-  const Case cases[] = {{0, 0, true}, {3, 3, true}, {20, 20, true}, {1000000, 44, false}};
+  const Case cases[] = {{0, 0, true}, {3, 3, true}, {20, 20, true}, {1000000, 55, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.budget);
     StandinRun run = RunStandin("option fail-writes-after " + std::to_string(c.budget) +
@@ -195,7 +195,7 @@ TEST(InjectE2e, TheProcessEndsAtOnceInAFlightOrInsideTheUnloading) {
   ASSERT_FALSE(unload.lines.empty());
   EXPECT_EQ("terminate in=unload", unload.lines.back().substr(0, 19)) << unload.Dump();
   EXPECT_EQ(0, unload.Count("unload ok")) << unload.Dump();
-  EXPECT_EQ(44, RegistryValueCount());
+  EXPECT_EQ(55, RegistryValueCount());
   EXPECT_EQ(old, ReadFileBytes(unload.root + "\\Sightvantage2004.cfg"));
 }
 

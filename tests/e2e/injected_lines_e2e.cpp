@@ -544,7 +544,7 @@ TEST(InjectedLines, ARootFolderWithAnAnsiLetterBeyondAscii) {
   EXPECT_EQ("[Keyboard]\nToggleFlyBy=F,SHIFT\n", ReadFileBytes(root + "\\Sightvantage2004.cfg.bak"));
   const std::string log = ReadFileBytes(root + "\\Sightvantage2004.log");
   EXPECT_NE(std::string::npos, log.find("simulator folder: " + root + "\r\n")) << log;
-  EXPECT_EQ(44u, Registry(run).size()) << run.Dump();
+  EXPECT_EQ(55u, Registry(run).size()) << run.Dump();
 }
 
 // A second image of the module under another file name, loaded beside

@@ -93,7 +93,7 @@ TEST(ModuleLog, NormalStartAndStop) {
       "traffic container acontain.dll: found",
       "sound \"Wind 4-9.wav\": loaded",
       "sound \"Turbulence2.wav\": loaded",
-      "registry written: 44 of 44 values",
+      "registry written: 55 of 55 values",
       // The bindings are those read at start-up: the file stays as it is.
       "key file written: no (kept as it was)",
   };
@@ -151,7 +151,7 @@ TEST(ModuleLog, FailuresTheModuleMeets) {
       {"the get-message hook refused", std::string("option refuse-hooks get\n") + kFlight, {},
        {"hook WH_CALLWNDPROC: installed", "hook WH_GETMESSAGE: refused"}},
       {"the registry refuses every write", std::string("option registry-deny-write\n") + kFlight, {},
-       {"registry written: 0 of 44 values"}},
+       {"registry written: 0 of 55 values"}},
       {"16 entries not taken: all of them named", kFlight, {{"Sightvantage2004.cfg", KeyFileWithProblems(16)}},
        {"key file line 19: not read: \"junk15\""},
        {"key file: 0 more entries not taken"}},

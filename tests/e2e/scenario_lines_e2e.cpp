@@ -307,7 +307,7 @@ TEST(ScenarioLines, AKeyTheModuleCannotWriteKeepsItsValues) {
   ASSERT_TRUE(denied.Ended()) << denied.Dump();
   EXPECT_EQ(denied.Count("crash"), 0);
   EXPECT_TRUE(denied.Has("registry-deny-write RegCreateKeyExA=ok RegSetValueExA=ok")) << denied.Dump();
-  EXPECT_EQ(denied.Count("registry-write-denied RegSetValueExA "), 44) << denied.Dump();
+  EXPECT_EQ(denied.Count("registry-write-denied RegSetValueExA "), 55) << denied.Dump();
   EXPECT_TRUE(denied.Has("registry-write-denied RegSetValueExA \"FlyByActive\""));
   EXPECT_TRUE(denied.Has("registry-key present values=1")) << denied.Dump();
   EXPECT_EQ(Registry(denied)["FlyByDuration"], "7");  // read all the same
@@ -315,13 +315,13 @@ TEST(ScenarioLines, AKeyTheModuleCannotWriteKeepsItsValues) {
   // With no key at all, creating it is refused too.
   StandinRun absent = RunStandin("option registry-deny-write\nload\nunload\n");
   ASSERT_TRUE(absent.Ended()) << absent.Dump();
-  EXPECT_EQ(absent.Count("registry-write-denied RegCreateKeyExA "), 44) << absent.Dump();
+  EXPECT_EQ(absent.Count("registry-write-denied RegCreateKeyExA "), 55) << absent.Dump();
   EXPECT_TRUE(absent.Has("registry-key absent")) << absent.Dump();
 
   StandinRun allowed = RunStandin(kSession);
   ASSERT_TRUE(allowed.Ended()) << allowed.Dump();
   EXPECT_EQ(allowed.Count("registry-write-denied"), 0);
-  EXPECT_TRUE(allowed.Has("registry-key present values=44")) << allowed.Dump();
+  EXPECT_TRUE(allowed.Has("registry-key present values=55")) << allowed.Dump();
 }
 
 TEST(ScenarioLines, ResourcesCountTheProcesssMemoryAndHandles) {

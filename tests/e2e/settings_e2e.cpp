@@ -30,6 +30,11 @@ const Value kDefaults[] = {
     {"MotionTaxiLookGain", "1.000000"}, {"MotionLevelHeadOn", "0"}, {"MotionLevelHeadGain", "1.000000"},
     {"MotionTouchdownOn", "1"},     {"MotionTouchdownGain", "1.000000"}, {"MotionYieldOn", "1"},
     {"TouchdownSoundOn", "1"},
+    {"HeadTrackerOn", "0"},         {"HeadTrackerYawGain", "1.000000"}, {"HeadTrackerPitchGain", "1.000000"},
+    {"HeadTrackerRollGain", "1.000000"}, {"HeadTrackerLateralGain", "1.000000"},
+    {"HeadTrackerVerticalGain", "1.000000"}, {"HeadTrackerForeAftGain", "1.000000"},
+    {"HeadTrackerBoxLateral", "0.300000"}, {"HeadTrackerBoxVertical", "0.200000"},
+    {"HeadTrackerBoxForeAft", "0.300000"}, {"HeadTrackerAutoCentre", "0"},
 };
 
 }  // namespace
@@ -43,9 +48,9 @@ TEST(Settings, FirstStartWritesAllValuesAtUnload) {
       "unload\n");
   ASSERT_TRUE(run.Ended()) << run.Dump();
   EXPECT_EQ(run.Count("registry-key absent"), 2) << run.Dump();  // nothing is written while loaded
-  EXPECT_TRUE(run.Has("registry-key present values=44")) << run.Dump();
+  EXPECT_TRUE(run.Has("registry-key present values=55")) << run.Dump();
   std::map<std::string, std::string> reg = Registry(run);
-  EXPECT_EQ(reg.size(), 44u);
+  EXPECT_EQ(reg.size(), 55u);
   for (const Value& v : kDefaults) EXPECT_EQ(reg[v.name], v.text) << v.name;
 }
 
@@ -71,7 +76,7 @@ TEST(Settings, LoadReadsTheValuesAndUnloadRewritesThem) {
   StandinRun run = RunStandin(scenario);
   ASSERT_TRUE(run.Ended()) << run.Dump();
   std::map<std::string, std::string> reg = Registry(run);
-  EXPECT_EQ(reg.size(), 44u) << run.Dump();
+  EXPECT_EQ(reg.size(), 55u) << run.Dump();
   for (const auto& c : cases) EXPECT_EQ(reg[c.name], c.written) << c.name;
   // Values not in the registry keep their defaults.
   EXPECT_EQ(reg["FlyByRelAltitude"], "0");
@@ -110,7 +115,7 @@ TEST(Settings, AKeyThatCanOnlyBeReadStillGivesItsValues) {
   EXPECT_EQ(reg["ApproachActive"], "1");
   const std::string log = ReadFileBytes(run.root + "\\Sightvantage2004.log");
   EXPECT_NE(log.find("\\Sightvantage with 2 values\r\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("registry written: 0 of 44 values\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("registry written: 0 of 55 values\r\n"), std::string::npos) << log;
 }
 
 TEST(Settings, UnpersistedFlagsStartAgainAtEveryLoad) {

@@ -75,7 +75,7 @@ TEST(Soak, EveryFeatureOnForAHundredThousandFramesLeaksNothing) {
 
   EXPECT_EQ(SoakKeyFile(), ReadFileBytes(run.root + "\\Sightvantage2004.cfg"));
   std::map<std::string, std::string> registry = Registry(run);
-  ASSERT_EQ(44u, registry.size()) << run.Dump();
+  ASSERT_EQ(55u, registry.size()) << run.Dump();
   for (const auto& value : registry) EXPECT_TRUE(ReadsAsFiniteNumber(value.second)) << value.first;
   // Settings nothing in the flight changes.
   EXPECT_EQ("8", registry["FlyByDuration"]);

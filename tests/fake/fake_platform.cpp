@@ -8,4 +8,5 @@ void FakeReset() {
   FakeDialogsReset();
   FakeJoysticksReset();
   FakeSoundReset();
+  FakeTrackerReset();
 }

@@ -7,6 +7,7 @@
 //   fake_dialogs.h    dialogs and file replacement
 //   fake_joysticks.h  scripted game controllers
 //   fake_sound.h      effect sound output
+//   fake_tracker.h    head tracker memory
 // Tests include this umbrella and start from FakeReset().
 #pragma once
 #include "fake/fake_clock.h"
@@ -15,10 +16,11 @@
 #include "fake/fake_joysticks.h"
 #include "fake/fake_registry.h"
 #include "fake/fake_sound.h"
+#include "fake/fake_tracker.h"
 #include "fake/fake_window.h"
 #include "host/host_records.h"
 #include "host/platform.h"
 
 // Puts every part back to empty: memory, functions, clock, keys, windows,
-// registry, dialogs, joysticks, sound.
+// registry, dialogs, joysticks, sound, head tracker.
 void FakeReset();

@@ -50,6 +50,7 @@ TEST(CommandHandler, TogglesTheirSettings) {
       {"ToggleLookAtView", &Settings::LookAtView},
       // Added after the 50.
       {"ToggleMotionEffects", &Settings::MotionEffectsOn},
+      {"ToggleHeadTracker", &Settings::HeadTrackerOn},
   };
   for (const Case& c : cases) {
     ModuleSession session;
@@ -60,6 +61,23 @@ TEST(CommandHandler, TogglesTheirSettings) {
     EXPECT_EQ(RunCommand(c.text), 1) << c.text;
     EXPECT_EQ(s.*c.flag, before) << c.text;
   }
+}
+
+TEST(CommandHandler, CentreAndHoldReachTheHeadTracker) {
+  ModuleSession session;
+  HeadTrackerState& t = Module().engine.tracker;
+  t.havePose = 1;
+  t.phase = kTrackerFollowing;
+  t.raw[kHeadHeading] = 12.0;
+  t.out[kHeadHeading] = 12.0;
+  EXPECT_EQ(RunCommand("CenterHeadTracker"), 1);
+  EXPECT_EQ(t.centre[kHeadHeading], 12.0);
+  EXPECT_EQ(t.phase, kTrackerEasingIn);  // onto the new centre without a jump
+  EXPECT_EQ(RunCommand("HoldHeadTracker"), 1);
+  EXPECT_EQ(t.hold, 1);
+  EXPECT_EQ(t.held[kHeadHeading], 12.0);
+  EXPECT_EQ(RunCommand("HoldHeadTracker"), 1);  // the key's release, with the double action
+  EXPECT_EQ(t.hold, 0);
 }
 
 TEST(CommandHandler, FlyByAndApproachViewExcludeEachOther) {

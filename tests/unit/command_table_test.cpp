@@ -7,18 +7,26 @@
 
 namespace {
 
-static_assert(sizeof CommandTable / sizeof CommandTable[0] == 52, "50 rows, the added one and the zero row");
-static_assert(CommandTable[51].id == 0 && CommandTable[51].name[0] == 0, "zero row");
+static_assert(sizeof CommandTable / sizeof CommandTable[0] == 55, "50 rows, the added ones and the zero row");
+static_assert(CommandTable[54].id == 0 && CommandTable[54].name[0] == 0, "zero row");
 
 TEST(CommandTable, FiftyRowsThenTheAddedOnesBeforeTheZeroRow) {
   int n = 0;
   while (CommandTable[n].id != 0) ++n;
-  EXPECT_EQ(50 + 1, n);
+  EXPECT_EQ(50 + 4, n);
   EXPECT_EQ(50, int{kBaseCommandRows});
   EXPECT_STREQ("CockpitView9", CommandTable[kBaseCommandRows - 1].name);
   EXPECT_STREQ("ToggleMotionEffects", CommandTable[50].name);
   EXPECT_EQ(70, CommandTable[50].id);
   EXPECT_STREQ("Toggle motion effects", CommandTable[50].description);
+  const CommandTableEntry tracker[3] = {{"CenterHeadTracker", 71, "Recenter head tracker"},
+                                        {"ToggleHeadTracker", 72, "Toggle head tracking"},
+                                        {"HoldHeadTracker", 73, "Hold head tracker view"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_STREQ(tracker[i].name, CommandTable[51 + i].name);
+    EXPECT_EQ(tracker[i].id, CommandTable[51 + i].id);
+    EXPECT_STREQ(tracker[i].description, CommandTable[51 + i].description);
+  }
 }
 
 // The handler matches by substring, first match: no name may contain
@@ -103,7 +111,7 @@ TEST(CommandTable, EveryNameReachesACommand) {
       "ToggleExternalView", "ToggleApproachView", "ToggleWheelZoom",      "ToggleUseMouseInSpot", "Setup",
       "LoadPreset",        "SetCockpitView",    "CockpitView",            "ToggleTrafficView", "ToggleTrafficLock",
       "ToggleLookAtView",  "SetLookAtView",     "SetApproachPosition",    "NextTraffic",      "NearestTraffic",
-      "ToggleMotionEffects",
+      "ToggleMotionEffects", "CenterHeadTracker", "ToggleHeadTracker", "HoldHeadTracker",
   };
   for (int i = 0; CommandTable[i].id != 0; ++i) {
     const char* name = CommandTable[i].name;

@@ -64,15 +64,15 @@ TEST(KeyDialog, ColumnsHaveTheirTitlesAndWidths) {
 
 TEST(KeyDialog, CommandListIsSortedWithoutRegardToCase) {
   const CommandTableEntry* rows[kCommandRows];
-  ASSERT_EQ(50 + 1, SortedCommandRows(rows));  // the 50 and the added one
+  ASSERT_EQ(50 + 4, SortedCommandRows(rows));  // the 50 and the added ones
   EXPECT_STREQ("Crouch", rows[0]->description);
   EXPECT_STREQ("PilotCrouch", rows[0]->name);
-  EXPECT_STREQ("Walk forward", rows[50]->description);
+  EXPECT_STREQ("Walk forward", rows[53]->description);
   auto lower = [](std::string t) {
     for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return t;
   };
-  for (int i = 1; i < 51; ++i) EXPECT_LT(lower(rows[i - 1]->description), lower(rows[i]->description)) << i;
+  for (int i = 1; i < 54; ++i) EXPECT_LT(lower(rows[i - 1]->description), lower(rows[i]->description)) << i;
 }
 
 TEST(KeyDialog, CaptureTakesReleasesWithTheModifiersHeldThen) {

@@ -130,7 +130,8 @@ TEST_F(SettingsTest, SaveWritesAll28InFormatAndLoadReadsThemBack) {
 }
 
 // The registry sees the values in this order; saving takes RunningSpeed
-// before SpotTurbRate. The 28 first, then the motion effects' values.
+// before SpotTurbRate. The 28 first, then the motion effects' values, then
+// head tracking's.
 const char* const kReadOrder[kStoredSettingCount] = {
     "FlyByActive",      "FlyByDuration",   "FlyByRelAltitude",  "FlyByMinDistance", "FlyByCameraPlacement",
     "FlyByTravelling",  "ApproachActive",  "ApproachViewX",     "ApproachViewZ",    "ApproachViewY",
@@ -142,6 +143,9 @@ const char* const kReadOrder[kStoredSettingCount] = {
     "MotionSustainedShare", "MotionTurnLookOn", "MotionTurnLookGain", "MotionTaxiLookOn", "MotionTaxiLookGain",
     "MotionLevelHeadOn", "MotionLevelHeadGain", "MotionTouchdownOn", "MotionTouchdownGain", "MotionYieldOn",
     "TouchdownSoundOn",
+    "HeadTrackerOn",    "HeadTrackerYawGain", "HeadTrackerPitchGain", "HeadTrackerRollGain",
+    "HeadTrackerLateralGain", "HeadTrackerVerticalGain", "HeadTrackerForeAftGain", "HeadTrackerBoxLateral",
+    "HeadTrackerBoxVertical", "HeadTrackerBoxForeAft", "HeadTrackerAutoCentre",
 };
 
 TEST_F(SettingsTest, RegistryIsReadAndWrittenInItsOrders) {
@@ -164,7 +168,8 @@ TEST_F(SettingsTest, NamesOutsideTheTableAreNone) {
     EXPECT_EQ(nullptr, SavedSettingName(index)) << index;
   }
   EXPECT_STREQ("ViewTurbSoundOn", PersistedSettingName(kPersistedSettingCount - 1));
-  EXPECT_STREQ("TouchdownSoundOn", PersistedSettingName(kStoredSettingCount - 1));
+  EXPECT_STREQ("TouchdownSoundOn", PersistedSettingName(kPersistedSettingCount + 15));
+  EXPECT_STREQ("HeadTrackerAutoCentre", PersistedSettingName(kStoredSettingCount - 1));
 }
 
 TEST_F(SettingsTest, MotionValuesDefaultOffAndReadLikeTheOthers) {
@@ -199,6 +204,33 @@ TEST_F(SettingsTest, MotionValuesDefaultOffAndReadLikeTheOthers) {
   EXPECT_EQ(1.0, back.MotionIntensity);
   EXPECT_EQ(2.0, back.MotionWashoutTime);
   EXPECT_EQ(2, back.MotionGLoadOn);
+}
+
+TEST_F(SettingsTest, HeadTrackingValuesDefaultOffAndReadLikeTheOthers) {
+  Settings s;
+  LoadSettings(&s, kKey);
+  EXPECT_EQ(0, s.HeadTrackerOn);
+  EXPECT_EQ(0, s.HeadTrackerAutoCentre);
+  EXPECT_EQ(1.0, s.HeadTrackerYawGain);
+  EXPECT_EQ(1.0, s.HeadTrackerForeAftGain);
+  EXPECT_EQ(0.3, s.HeadTrackerBoxLateral);
+  EXPECT_EQ(0.2, s.HeadTrackerBoxVertical);
+  EXPECT_EQ(0.3, s.HeadTrackerBoxForeAft);
+  s.HeadTrackerOn = 1;
+  s.HeadTrackerBoxVertical = 0.15;
+  SaveSettings(&s, kKey);
+  std::string text;
+  ASSERT_TRUE(FakeRegistryGet(kKey, "HeadTrackerBoxVertical", &text));
+  EXPECT_EQ("0.150000", text);
+  Settings back;
+  LoadSettings(&back, kKey);
+  EXPECT_EQ(1, back.HeadTrackerOn);
+  EXPECT_EQ(0.15, back.HeadTrackerBoxVertical);
+  FakeRegistrySet(kKey, "HeadTrackerYawGain", "-1e999");
+  FakeRegistrySet(kKey, "HeadTrackerBoxLateral", "1e999");
+  LoadSettings(&back, kKey);
+  EXPECT_EQ(1.0, back.HeadTrackerYawGain);
+  EXPECT_EQ(0.3, back.HeadTrackerBoxLateral);
 }
 
 TEST_F(SettingsTest, FailedWritesAreSilent) {

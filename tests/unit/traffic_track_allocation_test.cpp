@@ -3,50 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
-#include <new>
 
 #include "core/module_state.h"
 #include "fake/camera_scene.h"
 #include "fake/fake_host_scene.h"
+#include "fake/fake_tracker.h"
 #include "host/import_table.h"
-
-namespace {
-int g_counting = 0;
-long g_allocations = 0;
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer every allocation already goes through its allocator,
-// also those made inside shared libraries: count there. Replacing operator
-// new here would pair some of its blocks with the sanitizer's.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                          void (*free_hook)(const volatile void*));
-namespace {
-void OnAllocation(const volatile void*, size_t) {
-  if (g_counting) ++g_allocations;
-}
-void OnRelease(const volatile void*) {}
-const int g_hooksInstalled = __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnRelease);
-}  // namespace
-#else
-namespace {
-void* CountedAllocation(std::size_t size) {
-  if (g_counting) ++g_allocations;
-  void* p = std::malloc(size ? size : 1);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return CountedAllocation(size); }
-void* operator new[](std::size_t size) { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "unit/allocation_count.h"
 
 TEST(TrafficTrackFrames, HeaviestFramesAllocateNothing) {
   SetUpHeaviestFrame(512);
@@ -56,19 +20,10 @@ TEST(TrafficTrackFrames, HeaviestFramesAllocateNothing) {
   for (int i = 0; i < 300; ++i) RunHeaviestFrame(ms += 16);
   ASSERT_NE(Module().engine.cockpit.look.y, 0.0);  // the traffic view did turn the head
 
-  // The count sees allocations at all.
-  g_allocations = 0;
-  g_counting = 1;
-  int* volatile probe = new int(7);
-  delete probe;
-  g_counting = 0;
-  ASSERT_EQ(g_allocations, 1);
-
-  g_allocations = 0;
-  g_counting = 1;
+  ASSERT_TRUE(AllocationsAreCounted());
+  StartCountingAllocations();
   for (int i = 0; i < 2000; ++i) RunHeaviestFrame(ms += 16);
-  g_counting = 0;
-  EXPECT_EQ(g_allocations, 0);
+  EXPECT_EQ(StopCountingAllocations(), 0);
   ImportTable[1] = 0;
 }
 
@@ -89,15 +44,38 @@ TEST(TrafficTrackFrames, FramesWithTheMotionEffectsAllocateNothing) {
   for (int i = 0; i < 400; ++i) RunHeaviestFrame(ms += 16);
   ASSERT_NE(Module().engine.motion.look.y, 0.0);  // looking into the turn
 
-  g_allocations = 0;
-  g_counting = 1;
+  StartCountingAllocations();
   for (int i = 0; i < 2000; ++i) {
     v[60] = (i / 200) % 2;  // a touchdown every 6.4 s
     v[86] = std::fmod(i * 0.1, 360.0);
     RunHeaviestFrame(ms += 16);
   }
-  g_counting = 0;
-  EXPECT_EQ(g_allocations, 0);
+  EXPECT_EQ(StopCountingAllocations(), 0);
   EXPECT_GT(Module().engine.motion.touchdowns, 2);
+  ImportTable[1] = 0;
+}
+
+// Head tracking on, a new pose every frame, the tracker lost and found again.
+TEST(TrafficTrackFrames, FramesWithHeadTrackingAllocateNothing) {
+  SetUpHeaviestFrame(0);
+  Settings& s = Module().settings;
+  s.HeadTrackerOn = 1;
+  s.HeadTrackerAutoCentre = 1;
+  FakeTrackerCreate(kFreeTrackMemoryName, sizeof(FreeTrackMemory));
+  FreeTrackPose* pose = reinterpret_cast<FreeTrackPose*>(FakeTrackerBytes());
+  uint32_t ms = 2000;
+  auto Frame = [&](int i) {
+    if (i % 600 < 400) {  // then 400 frames lost
+      pose->yaw = static_cast<float>(0.3 * std::sin(i * 0.01));
+      pose->x = static_cast<float>(40.0 * std::cos(i * 0.013));
+      pose->dataId += 1;
+    }
+    RunHeaviestFrame(ms += 16);
+  };
+  for (int i = 0; i < 300; ++i) Frame(i);
+  ASSERT_NE(Module().engine.tracker.out[kHeadHeading], 0.0);  // the head is tracked
+  StartCountingAllocations();
+  for (int i = 300; i < 2300; ++i) Frame(i);
+  EXPECT_EQ(StopCountingAllocations(), 0);
   ImportTable[1] = 0;
 }

@@ -624,3 +624,41 @@ TEST(WalkingPilot, InternalViewOffWhileWalkingRestoresInThatFrame) {
   EXPECT_EQ(0, f.e->walker.walkActive);
   EXPECT_EQ(kViewTypeCockpit, f.Get().viewType);
 }
+
+TEST(WalkingPilot, ATrackedHeadTurnsTheViewNotTheWalkingDirection) {
+  struct Row {
+    double trackedHeading, trackedPitch, headPitch;
+    double viewHeading, viewPitch;
+  } rows[] = {
+      {30.0, 10.0, 20.0, 30.0, 30.0},
+      {-45.0, 50.0, 20.0, -45.0, 60.0},    // the head's pitch stays within 60
+      {0.0, -80.0, -10.0, 0.0, -60.0},
+  };
+  for (const Row& row : rows) {
+    Walk w(0.0);
+    w.Step(0.1);
+    w.e->trackerSettings.on = 1;
+    w.e->tracker.out[kHeadHeading] = row.trackedHeading;
+    w.e->tracker.out[kHeadPitch] = row.trackedPitch;
+    w.e->walker.walkerHeadPitch = row.headPitch;
+    w.e->move.moveForward = 1;
+    const Vec3 before = w.FromAircraft();
+    w.Step(0.5);
+    // He walks north, his body heading 0, whatever the head does.
+    const Vec3 after = w.FromAircraft();
+    EXPECT_NEAR(after.x - before.x, 0.0, 1e-3);
+    EXPECT_NEAR(after.z - before.z, 1.0, 1e-3);
+    EXPECT_EQ(0.0, w.e->walker.walkerBody.y);
+    EXPECT_EQ(row.headPitch, w.e->walker.walkerHeadPitch);
+    EXPECT_EQ(0u, FakeHostGet<uint32_t>(w.orientation + 8));
+    const Matrix4 r =
+        MultiplyMatrix(RotationMatrixX(row.viewPitch * kDegToRad), RotationMatrixY(row.viewHeading * kDegToRad));
+    const HostView v = w.Get();
+    const int idx[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
+    for (int i : idx) EXPECT_FLOAT_EQ(r.m[i], v.rotation[i]) << i;
+    const Matrix4 g =
+        MultiplyMatrix(RotationMatrixX(-row.viewPitch * kDegToRad), RotationMatrixY(-row.viewHeading * kDegToRad));
+    const Matrix4 m = MultiplyMatrix(ScaleMatrix({1.0, 0.75, 0.5}), g);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(m.m[i], FakeHostGet<float>(w.matrix + 4 * i)) << i;
+  }
+}

@@ -33,7 +33,7 @@ TEST(KeysDialogPicture, ShowsTheDefaultKeyFile) {
   ResetModuleState();
   Module().hostMainWindow = reinterpret_cast<WindowHandle>(TestHostWindow());
   ASSERT_EQ(1, ReadKeyBindings(WinePath(SV_DEFAULT_KEY_FILE).c_str(), kKeyFileSection, ModuleKeyBindings()));
-  ASSERT_EQ(50 + 1, ModuleKeyBindings()->count);  // the 50 commands and the added one
+  ASSERT_EQ(50 + 4, ModuleKeyBindings()->count);  // the 50 commands and the added ones
   int rows = -1;
   std::string first;
   int saved = 0;
@@ -47,7 +47,7 @@ TEST(KeysDialogPicture, ShowsTheDefaultKeyFile) {
                                      return true;
                                    }});
   EXPECT_EQ(0, run.closedByWatchdog);
-  EXPECT_EQ(50 + 1, rows);
+  EXPECT_EQ(50 + 4, rows);
   EXPECT_EQ("Toggle mouse panning|Middle mouse button", first);
   EXPECT_EQ(1, saved);
 }

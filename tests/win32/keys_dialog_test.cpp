@@ -259,7 +259,7 @@ TEST_F(KeysDialogTest, TheCommandListHoldsEveryCommandSorted) {
                        Click(IDC_KEYS_CLOSE)});
   EXPECT_EQ(0, run.closedByWatchdog);
   EXPECT_EQ(1, cancelled);
-  ASSERT_EQ(51u, rows.size());  // the 50 and the added one
+  ASSERT_EQ(54u, rows.size());  // the 50 and the added ones
   EXPECT_EQ("Crouch", rows.front());
   EXPECT_EQ("Walk forward", rows.back());
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);

@@ -86,6 +86,77 @@ TEST_F(MotionDialogTest, OkStoresAtOnceWithinTheLimits) {
   EXPECT_EQ(0, s.MotionTaxiLookOn);
 }
 
+TEST_F(MotionDialogTest, TheHeadTrackingPartShowsItsSettingsAndStoresThem) {
+  std::string yaw, box, status;
+  int on = -1, autoCentre = -1;
+  DialogRun shown = Run({[&](HWND d) {
+    if (!IsWindowVisible(d)) return false;
+    yaw = ItemText(d, IDC_TRACKER_YAW_GAIN);
+    box = ItemText(d, IDC_TRACKER_BOX_VERTICAL);
+    status = ItemText(d, IDC_TRACKER_STATUS);
+    on = IsDlgButtonChecked(d, IDC_TRACKER_ON);
+    autoCentre = IsDlgButtonChecked(d, IDC_TRACKER_AUTOCENTRE);
+    ClickButton(d, IDCANCEL);
+    return true;
+  }});
+  EXPECT_EQ(0, shown.closedByWatchdog);
+  EXPECT_EQ("1.00", yaw);
+  EXPECT_EQ("0.20", box);
+  EXPECT_EQ(BST_UNCHECKED, on);  // off by default
+  EXPECT_EQ(BST_UNCHECKED, autoCentre);
+  EXPECT_EQ("Head tracking is off.", status);
+
+  DialogRun stored = Run({
+      Type(IDC_TRACKER_PITCH_GAIN, "0.5"),
+      Type(IDC_TRACKER_FOREAFT_GAIN, "9"),
+      Type(IDC_TRACKER_BOX_LATERAL, "0.25"),
+      Type(IDC_TRACKER_BOX_FOREAFT, "x"),
+      [](HWND d) {
+        SendMessageA(GetDlgItem(d, IDC_TRACKER_ON), BM_CLICK, 0, 0);
+        SendMessageA(GetDlgItem(d, IDC_TRACKER_AUTOCENTRE), BM_CLICK, 0, 0);
+        return true;
+      },
+      Click(IDOK),
+  });
+  EXPECT_EQ(0, stored.closedByWatchdog);
+  EXPECT_EQ(1, result);
+  const Settings& s = Module().settings;
+  EXPECT_EQ(1, s.HeadTrackerOn);
+  EXPECT_EQ(1, s.HeadTrackerAutoCentre);
+  EXPECT_EQ(0.5, s.HeadTrackerPitchGain);
+  EXPECT_EQ(4.0, s.HeadTrackerForeAftGain);  // within its limit
+  EXPECT_EQ(0.25, s.HeadTrackerBoxLateral);
+  EXPECT_EQ(0.0, s.HeadTrackerBoxForeAft);  // no number: the low end
+  EXPECT_EQ(1.0, s.HeadTrackerYawGain);
+}
+
+// The live line follows the tracker while the dialog is open.
+TEST_F(MotionDialogTest, TheLiveLineSaysWhetherATrackerIsFoundAndItsPose) {
+  Settings& s = Module().settings;
+  s.HeadTrackerOn = 1;
+  s.InternalViewActive = 1;
+  HeadTrackerState& t = Module().engine.tracker;
+  std::string first, second;
+  DialogRun run = Run({[&](HWND d) {
+                         if (!IsWindowVisible(d)) return false;
+                         first = ItemText(d, IDC_TRACKER_STATUS);
+                         t.open = 1;
+                         t.havePose = 1;
+                         t.raw[kHeadHeading] = 20.4;
+                         t.raw[kHeadEyeX] = -0.0404;
+                         return true;
+                       },
+                       [&](HWND d) {
+                         second = ItemText(d, IDC_TRACKER_STATUS);
+                         if (second == first) return false;  // not ticked yet
+                         ClickButton(d, IDCANCEL);
+                         return true;
+                       }});
+  EXPECT_EQ(0, run.closedByWatchdog);
+  EXPECT_EQ("No tracker found: looking once a second.", first);
+  EXPECT_EQ("Tracker found: turn 20, pitch 0, bank 0 deg; x -40, y 0, z 0 mm", second);
+}
+
 TEST_F(MotionDialogTest, CancelAndTheCloseBoxChangeNothing) {
   const Settings before = Module().settings;
   const DialogStep ways[] = {

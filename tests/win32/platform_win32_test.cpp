@@ -96,7 +96,7 @@ TEST(Win32Registry, SettingsRoundTripThroughTheRealRegistry) {
   s.ApproachViewX = 0.75;
   s.FlyByActive = 1;
   s.ApproachActive = 1;
-  EXPECT_EQ(44, SaveSettings(&s, TestKey()));
+  EXPECT_EQ(55, SaveSettings(&s, TestKey()));
   Settings back;
   LoadSettings(&back, TestKey());
   EXPECT_DOUBLE_EQ(0.75, back.ApproachViewX);
