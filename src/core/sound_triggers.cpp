@@ -5,6 +5,7 @@
 #include "core/module_state.h"
 #include "host/host_vars.h"
 #include "math/clamp.h"
+#include "math/magnitude.h"
 #include "math/random.h"
 #include "sound/effect_sound_set.h"
 
@@ -32,8 +33,8 @@ void StartLooping(EffectSoundId slot, double level) {
 void StartEither(EffectSoundId odd, EffectSoundId even) { StartEffectSound(NextRandom() % 2 ? odd : even, 0); }
 
 int AttitudeRateAbove(const Vec3& delta, double frameDt, double rate) {
-  return std::fabs(delta.x) / frameDt > rate || std::fabs(delta.y) / frameDt > rate ||
-         std::fabs(delta.z) / frameDt > rate;
+  return Abs(delta.x) / frameDt > rate || Abs(delta.y) / frameDt > rate ||
+         Abs(delta.z) / frameDt > rate;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "host/host_records.h"
 #include "host/host_vars.h"
 #include "host/platform_host.h"
+#include "math/magnitude.h"
 #include "math/saturate.h"
 #include "math/units.h"
 #include "math/vec3.h"
@@ -287,7 +288,7 @@ int UpdateEyepoint(ViewEngine* engine, int checkHost) {
   if (type == kViewTypeSpot && e->input.useMouseInSpot) {
     out.spotHeading = ToTurn16((e->spot.spotLook[1] + e->spot.spotTurbOffset.x) / 360.0 * kTurnScale);
     out.spotZoom = SaturatingTruncate16(e->spot.spotZoom * kHostViewZoomScale);
-    out.spotDistance = SaturatingTruncate32(std::fabs(spot.z) * kHostViewLengthScale);
+    out.spotDistance = SaturatingTruncate32(Abs(spot.z) * kHostViewLengthScale);
     out.spotHeight = SaturatingTruncate32((spot.y + e->spot.spotTurbOffset.y) * kHostViewLengthScale);
   }
   HostWrite(view, &e->viewCopy, sizeof(HostView));
@@ -313,13 +314,13 @@ void StartViewTransition(ViewEngine* engine) {
   e->cockpit.lookTarget.z = NormalizeDegrees(e->cockpit.lookTarget.z);
 
   // Every component covers its distance in the same 0.5 s.
-  e->cockpit.eyeRate.x = std::fabs(e->cockpit.eyeTarget.x - e->cockpit.eye.x);
-  e->cockpit.eyeRate.y = std::fabs(e->cockpit.eyeTarget.y - e->cockpit.eye.y);
-  e->cockpit.eyeRate.z = std::fabs(e->cockpit.eyeTarget.z - e->cockpit.eye.z);
-  e->cockpit.lookRate.x = std::fabs(AngleDifference(e->cockpit.lookTarget.x, e->cockpit.look.x));
-  e->cockpit.lookRate.y = std::fabs(AngleDifference(e->cockpit.lookTarget.y, e->cockpit.look.y));
-  e->cockpit.lookRate.z = std::fabs(AngleDifference(e->cockpit.lookTarget.z, e->cockpit.look.z));
-  e->cockpit.zoomRate = std::fabs(e->cockpit.zoomTarget - e->cockpit.zoom);
+  e->cockpit.eyeRate.x = Abs(e->cockpit.eyeTarget.x - e->cockpit.eye.x);
+  e->cockpit.eyeRate.y = Abs(e->cockpit.eyeTarget.y - e->cockpit.eye.y);
+  e->cockpit.eyeRate.z = Abs(e->cockpit.eyeTarget.z - e->cockpit.eye.z);
+  e->cockpit.lookRate.x = Abs(AngleDifference(e->cockpit.lookTarget.x, e->cockpit.look.x));
+  e->cockpit.lookRate.y = Abs(AngleDifference(e->cockpit.lookTarget.y, e->cockpit.look.y));
+  e->cockpit.lookRate.z = Abs(AngleDifference(e->cockpit.lookTarget.z, e->cockpit.look.z));
+  e->cockpit.zoomRate = Abs(e->cockpit.zoomTarget - e->cockpit.zoom);
 
   UpdateEyepoint(e, 0);
 }

@@ -5,6 +5,7 @@
 #include "engine/view_engine.h"
 #include "engine/view_math.h"
 #include "math/clamp.h"
+#include "math/magnitude.h"
 #include "math/random.h"
 #include "math/vec3.h"
 
@@ -46,7 +47,7 @@ double SpeedIntensity(double speed) { return ClampRange(speed * 0.00054 * 3600.0
 // minutes). A lone zero speed towards a real target is left as drawn.
 double SettlingSpeed(double drawn, double previous, double offset, double target) {
   if (drawn != 0.0 || target != 0.0 || offset == target) return drawn;
-  const double withinSettleTime = std::fabs(offset - target) / kSettleTime;
+  const double withinSettleTime = Abs(offset - target) / kSettleTime;
   return previous > withinSettleTime ? previous : withinSettleTime;
 }
 

@@ -5,6 +5,7 @@
 
 #include "host/platform_tracker.h"
 #include "math/clamp.h"
+#include "math/magnitude.h"
 #include "math/units.h"
 
 const char kFreeTrackMemoryName[] = "FT_SharedMem";
@@ -45,8 +46,8 @@ int Plausible(const TrackerSample& s) {
   const double m[3] = {s.x, s.y, s.z};
   for (int i = 0; i < 3; ++i) {
     // A float's 180 degrees is a hair above the double's pi.
-    if (!Finite(r[i]) || std::fabs(r[i]) > kMaxRotation + 1e-6) return 0;
-    if (!Finite(m[i]) || std::fabs(m[i]) > kMaxTranslation) return 0;
+    if (!Finite(r[i]) || Abs(r[i]) > kMaxRotation + 1e-6) return 0;
+    if (!Finite(m[i]) || Abs(m[i]) > kMaxTranslation) return 0;
   }
   return 1;
 }
@@ -111,7 +112,7 @@ void ConnectAndRead(HeadTrackerState* t, double now, double elapsed) {
 void AutoCentre(HeadTrackerState* t, double d) {
   for (int i = 0; i < kHeadAxes; ++i) {
     const double off = i < kHeadEyeX ? FoldDegrees(t->raw[i] - t->centre[i]) : t->raw[i] - t->centre[i];
-    const double excess = std::fabs(off) - kAutoCentreDeadZone[i];
+    const double excess = Abs(off) - kAutoCentreDeadZone[i];
     if (excess <= 0.0) continue;
     const double step = std::fmin(kAutoCentreRate[i] * d, excess);
     t->centre[i] += off > 0.0 ? step : -step;
@@ -139,7 +140,7 @@ void BeginEase(HeadTrackerState* t, int phase) {
 // Moves out towards desired, at most one frame's turn and eye travel.
 void StepCapped(double out[kHeadAxes], const double desired[kHeadAxes]) {
   double turn = 0.0;
-  for (int i = kHeadPitch; i <= kHeadBank; ++i) turn = std::fmax(turn, std::fabs(desired[i] - out[i]));
+  for (int i = kHeadPitch; i <= kHeadBank; ++i) turn = std::fmax(turn, Abs(desired[i] - out[i]));
   if (turn <= kMaxTurnStep) {
     for (int i = kHeadPitch; i <= kHeadBank; ++i) out[i] = desired[i];
   } else {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "math/clamp.h"
+#include "math/magnitude.h"
 #include "math/units.h"
 
 namespace {
@@ -105,7 +106,7 @@ Vec3 LocalToBody(const Vec3& l, const Attitude& a) {
 // Linear up to the knee, then bending smoothly toward the limit.
 double SoftClip(double v, double limit) {
   const double knee = kSoftClipKnee * limit;
-  const double a = std::fabs(v);
+  const double a = Abs(v);
   if (a <= knee) return v;
   // r / (1 + r): slope 1 at the knee, the limit never reached (and no
   // runtime function the DLL would import).
@@ -141,7 +142,7 @@ MotionInputs Sanitised(const MotionInputs& in, const MotionInputs& last) {
 
 double TurnLookTarget(MotionState* m, const MotionInputs& in) {
   const double bankRight = -in.bank;
-  const double b = std::fabs(bankRight);
+  const double b = Abs(bankRight);
   if (in.groundContact != 0.0) {
     m->turnActive = 0;
     return 0.0;
@@ -345,7 +346,7 @@ void StepMotionEffects(MotionState* m, const MotionInputs& raw, double dt) {
 
   // 2. Looks, each settling toward its target.
   const double turn = TurnLookTarget(m, in);
-  const double turnPitch = -std::fabs(turn) * kTurnPitchShare;
+  const double turnPitch = -Abs(turn) * kTurnPitchShare;
   StepFirstOrder(&m->turnLook[0], m->turnTarget[0], turn, kLookTimeConstant, h);
   StepFirstOrder(&m->turnLook[1], m->turnTarget[1], turnPitch, kLookTimeConstant, h);
   m->turnTarget[0] = turn;

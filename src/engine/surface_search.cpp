@@ -29,6 +29,7 @@
 #include "host/platform_host.h"
 #include "host/readable_extents.h"
 #include "math/geodesy.h"
+#include "math/magnitude.h"
 #include "math/units.h"
 #include "math/vec3.h"
 
@@ -272,13 +273,13 @@ const Vec3& CurrentOffset(SequenceOffsets& o, const TraceContext& c) {
 // sin x >= 2x/pi bounds sin^2(theta/2) from below, and theta <= |dLat| +
 // |dLon| <= pi/2 gives sin(theta) >= sqrt(2) sin(theta/2).
 double HorizontalFloor2(const TraceContext& c, double latitude, double longitude, double altitude) {
-  if (!(std::fabs(latitude) <= 90.0) || !(std::fabs(altitude) <= 1e6)) return 0.0;
+  if (!(Abs(latitude) <= 90.0) || !(Abs(altitude) <= 1e6)) return 0.0;
   double dLon = longitude - c.probe->position.y;
-  if (!(std::fabs(dLon) <= 540.0)) return 0.0;
+  if (!(Abs(dLon) <= 540.0)) return 0.0;
   if (dLon > 180.0) dLon -= 360.0;
   if (dLon < -180.0) dLon += 360.0;
-  const double dLat = std::fabs(latitude - c.probe->position.x) * kDegToRad;
-  const double dLonRad = std::fabs(dLon) * kDegToRad;
+  const double dLat = Abs(latitude - c.probe->position.x) * kDegToRad;
+  const double dLonRad = Abs(dLon) * kDegToRad;
   if (dLat + dLonRad > kHalfPi) return 0.0;
   double cosOther = c.probeCosLatitude - dLat;  // |d cos / d lat| <= 1
   if (cosOther < 0.0) cosOther = 0.0;
@@ -294,7 +295,7 @@ double HorizontalFloor2(const TraceContext& c, double latitude, double longitude
 // (bounded by |x| + |z|) plus the enlarged radius and a margin.
 int SphereOutOfReach(const ReferencePoint& base, const Vec3& centre, double radius) {
   if (!(base.horizontalFloor2 > 0.0)) return 0;
-  const double reach = std::fabs(centre.x) + std::fabs(centre.z) + kSqrt2 * std::fabs(radius) + kRejectMargin;
+  const double reach = Abs(centre.x) + Abs(centre.z) + kSqrt2 * Abs(radius) + kRejectMargin;
   return reach * reach < base.horizontalFloor2;
 }
 
@@ -406,6 +407,41 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
         return;
     }
   }
+}
+
+// Most objects of a scene stand far from the walker, and their code opens
+// with a reference point and a bounding sphere around all of it: the
+// sphere is out of reach, its skip leads to the end, and the object is done.
+// Such an object is decided here from the bytes in place, without a trace
+// of its own: the same records read, the same decisions, the same work
+// spent (one unit a record). Anything else, or any of it not in place, is
+// left to Trace from the start of the code (nothing here has changed the
+// context then). 1 when the object is done.
+inline int FarObjectDone(TraceContext& c, uint64_t pc) {
+  const uint32_t opening = kSurfaceReferenceLength + kSphereRead;
+  if (!c.vertical || c.work < 3 || pc + opening > c.hi) return 0;
+  const uint8_t* r = InPlace(c.readable, pc, opening);
+  if (r == nullptr) return 0;
+  uint16_t first, second;
+  std::memcpy(&first, r, 2);
+  std::memcpy(&second, r + kSurfaceReferenceLength, 2);
+  if (first != kSurfaceOpReference || second != kSurfaceOpSphere) return 0;
+  ReferencePoint base;
+  base.horizontalFloor2 = HorizontalFloor2(c, FloatAt(r, 2), FloatAt(r, 6), FloatAt(r, 10));
+  const uint8_t* sphere = r + kSurfaceReferenceLength;
+  const Vec3 centre = {FloatAt(sphere, kSphereCentre), FloatAt(sphere, kSphereCentre + 4),
+                       FloatAt(sphere, kSphereCentre + 8)};
+  if (!SphereOutOfReach(base, centre, FloatAt(sphere, kSphereRadius))) return 0;
+  const int64_t at = static_cast<int64_t>(pc + kSurfaceReferenceLength);
+  const int64_t next = at + I32At(sphere, kSphereSkipOffset);
+  if (next < static_cast<int64_t>(c.lo) || next == at || static_cast<uint64_t>(next) + 2 > c.hi) return 0;
+  const uint8_t* end = InPlace(c.readable, static_cast<uint64_t>(next), 2);
+  uint16_t code;
+  if (end == nullptr) return 0;
+  std::memcpy(&code, end, 2);
+  if (code != kSurfaceOpEnd) return 0;
+  c.work -= 3;
+  return 1;
 }
 
 // The search's part of a context: the probe and the budget of the search.
@@ -576,12 +612,12 @@ double RayTriangleDistance(const float triangle[12], const Vec3& o, const Vec3& 
   const Vec3 n = {triangle[9], triangle[10], triangle[11]};
   // Project onto the plane of the two axes other than the normal's dominant one.
   int axis = 0;
-  double largest = std::fabs(n.x);
-  if (std::fabs(n.y) > largest) {
+  double largest = Abs(n.x);
+  if (Abs(n.y) > largest) {
     axis = 1;
-    largest = std::fabs(n.y);
+    largest = Abs(n.y);
   }
-  if (std::fabs(n.z) > largest) axis = 2;
+  if (Abs(n.z) > largest) axis = 2;
   auto U = [axis](const Vec3& p) { return axis == 0 ? p.y : p.x; };
   auto V = [axis](const Vec3& p) { return axis == 2 ? p.y : p.z; };
 
@@ -667,7 +703,7 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     if (block == 0) continue;
     // The window of reads starts at the object's data.
     BeginObject(c, data);
-    Trace(c, block, origin, 0);
+    if (block < c.lo || !FarObjectDone(c, block)) Trace(c, block, origin, 0);
     EndObject(c);
   }
   return 1;

@@ -6,6 +6,7 @@
 #include "host/host_encoding.h"
 #include "host/host_layout.h"
 #include "host/platform_host.h"
+#include "math/magnitude.h"
 #include "math/saturate.h"
 #include "math/units.h"
 
@@ -25,7 +26,7 @@ void SetTowerPosition(const TowerPositionFields& f, const GeoPoint& point) {
   // NaN would encode as 0 degrees north, 0 east, and a latitude past a pole
   // as some other place; longitudes come in [-2pi, 0] and wrap in encoding.
   if (!std::isfinite(point.latitude) || !std::isfinite(point.longitude) || !std::isfinite(point.altitude) ||
-      std::fabs(point.latitude) > kHalfPi)
+      Abs(point.latitude) > kHalfPi)
     return;
 
   double a = point.latitude / kHalfPi * kTowerLatitudeScale;

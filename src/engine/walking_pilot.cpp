@@ -19,8 +19,9 @@
 #include "host/platform_host.h"
 #include "host/platform_window.h"
 #include "math/clamp.h"
-#include "math/geodesy.h"
 #include "math/clamp.h"
+#include "math/geodesy.h"
+#include "math/magnitude.h"
 #include "math/saturate.h"
 #include "math/units.h"
 #include "math/vec3.h"
@@ -154,7 +155,7 @@ void StepWalk(ViewEngine* e, HostAddress view) {
   } else if (move.moveDown) {
     w.eyeHeight -= speed * d;
   }
-  if (std::fabs(w.forwardSpeed) > kBobMinSpeed || std::fabs(w.sideSpeed) > kBobMinSpeed) {
+  if (Abs(w.forwardSpeed) > kBobMinSpeed || Abs(w.sideSpeed) > kBobMinSpeed) {
     w.bob = std::sin(e->lastTime * kBobPhaseRate * kDegToRad) * kBobAmplitude;
   } else {
     w.bob = 2.0 * d * w.bob;

@@ -4,6 +4,7 @@
 
 #include "host/aircraft_state.h"
 #include "host/host_vars.h"
+#include "math/magnitude.h"
 #include "math/types.h"
 #include "math/units.h"
 
@@ -17,7 +18,7 @@ inline GeoPoint AircraftPosition(const AircraftState& a) {
 // latitude past a pole, would put the camera at 0 N 0 E or anywhere. The
 // longitude is not range-checked (east ones arrive in [-2pi, -pi)).
 inline int CamerasCanFollow(const AircraftState& a) {
-  return std::isfinite(a.latitude) && std::fabs(a.latitude) <= kHalfPi && std::isfinite(a.longitude) &&
+  return std::isfinite(a.latitude) && Abs(a.latitude) <= kHalfPi && std::isfinite(a.longitude) &&
          std::isfinite(a.altitude) && std::isfinite(a.pitch) && std::isfinite(a.heading) &&
          std::isfinite(a.groundTrack) && std::isfinite(HostVarValue(kVarSpeed));
 }

@@ -8,6 +8,7 @@
 #include "features/feature_context.h"
 #include "host/aircraft_state.h"
 #include "math/geodesy.h"
+#include "math/magnitude.h"
 #include "math/units.h"
 #include "math/vec3.h"
 #include "settings/settings.h"
@@ -28,8 +29,8 @@ void RunApproachPlacement(const FeatureContext& c) {
   Vec3 u = {a.velocityX, a.velocityY, a.velocityZ};
   Normalize(u);
   // Climb and descent alike; neither level flight nor hovering predicts anything.
-  const double vertical = std::fabs(u.y);
-  const double forward = std::fabs(u.z);
+  const double vertical = Abs(u.y);
+  const double forward = Abs(u.z);
   if (vertical == 0.0 || forward == 0.0) return;
 
   Vec3 offset = {s.ApproachViewX * kMetresPerFoot, 0.0,

@@ -10,6 +10,7 @@
 #include "host/aircraft_state.h"
 #include "host/host_vars.h"
 #include "math/geodesy.h"
+#include "math/magnitude.h"
 #include "math/random.h"
 #include "math/units.h"
 #include "math/vec3.h"
@@ -58,7 +59,7 @@ void TravelCamera(const FeatureContext& c) {
   double distance = 0.0;
   double course = 0.0;
   GreatCircle(g_flyBy.placement, AircraftPosition(*c.aircraft), &distance, &course);
-  const double minimum = std::fabs(s.FlyByMinDistance * kMetresPerFoot);
+  const double minimum = Abs(s.FlyByMinDistance * kMetresPerFoot);
   Vec3 offset = {0.0, 0.0, 0.0};
   if (minimum >= distance) offset.x = (minimum - distance) * g_flyBy.side;
   RotateY(offset, g_flyBy.placementHeading * kDegToRad);

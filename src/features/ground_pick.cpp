@@ -7,6 +7,7 @@
 #include "features/feature_context.h"
 #include "host/platform_window.h"
 #include "math/geodesy.h"
+#include "math/magnitude.h"
 #include "math/units.h"
 #include "math/vec3.h"
 #include "settings/settings.h"
@@ -58,7 +59,7 @@ int GroundPick(const FeatureContext& c, GeoPoint* point) {
   RotateY(d, a.heading * kDegToRad);
   Normalize(d);
   if (d.y > 0.0) return 0;  // above the horizon
-  if (std::fabs(d.y) < kLevelRay) return 0;
+  if (Abs(d.y) < kLevelRay) return 0;
   if (-d.y < HorizonDip(eye.y)) return 0;  // misses the Earth: beyond its horizon
 
   const double t = -eye.y / d.y;

@@ -13,6 +13,7 @@
 #include "host/host_records.h"
 #include "math/clamp.h"
 #include "math/geodesy.h"
+#include "math/magnitude.h"
 #include "math/units.h"
 #include "math/vec3.h"
 #include "settings/settings.h"
@@ -126,7 +127,7 @@ void MeasureTraffic(TrafficItem* items, int n, const AircraftState& own, const S
     item.offset[2] = offset.z;
     item.distance = distance;
     if (maxDistance < distance) item.excluded = 1;
-    if (airborne && std::fabs(item.altitude - own.groundAltitude) < kGroundBand) item.excluded = 1;
+    if (airborne && Abs(item.altitude - own.groundAltitude) < kGroundBand) item.excluded = 1;
     // A position that is not a number is never looked at.
     if (std::isnan(distance)) item.excluded = 1;
   }

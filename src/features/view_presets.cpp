@@ -12,6 +12,7 @@
 #include "host/host_records.h"
 #include "host/platform_dialogs.h"
 #include "host/platform_window.h"
+#include "math/magnitude.h"
 #include "math/saturate.h"
 #include "settings/settings.h"
 
@@ -55,12 +56,12 @@ int WithinBounds(const ViewPreset& v) {
   const Vec3& p = v.position;
   if (v.kind == 0) {
     if (!(v.zoom * kHostViewZoomScale >= 1.0 && v.zoom <= kCockpitPresetZoomMax)) return 0;
-    return std::fabs(p.x) <= kCockpitPresetEyeMax && std::fabs(p.y) <= kCockpitPresetEyeMax &&
-           std::fabs(p.z) <= kCockpitPresetEyeMax;
+    return Abs(p.x) <= kCockpitPresetEyeMax && Abs(p.y) <= kCockpitPresetEyeMax &&
+           Abs(p.z) <= kCockpitPresetEyeMax;
   }
   if (v.kind == 1) {
     if (!(v.zoom >= kWalkerPresetZoomMin && v.zoom <= kWalkerPresetZoomMax)) return 0;
-    return std::fabs(p.x) <= 90.0 && std::fabs(p.y) <= 180.0 && p.z >= kWalkerPresetAltitudeMin &&
+    return Abs(p.x) <= 90.0 && Abs(p.y) <= 180.0 && p.z >= kWalkerPresetAltitudeMin &&
            p.z <= kWalkerPresetAltitudeMax;
   }
   return 1;  // never recalled

@@ -4,6 +4,7 @@
 
 #include "host/host_layout.h"
 #include "host/platform_host.h"
+#include "math/magnitude.h"
 
 namespace {
 // The low 32 bits of an integral double of any magnitude, as the host's
@@ -25,7 +26,7 @@ void EncodeHostFixed64(double v, int32_t* integerPart, uint32_t* fraction) {
     return;
   }
   *integerPart = static_cast<int32_t>(LowWord32(std::trunc(v)));
-  double magnitude = std::fabs(v);
+  double magnitude = Abs(v);
   *fraction = static_cast<uint32_t>((magnitude - std::floor(magnitude)) * 4294967295.0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "math/magnitude.h"
 #include "math/vec3.h"
 
 static double ClampUnit(double v) {
@@ -12,9 +13,9 @@ static double ClampUnit(double v) {
 
 void GreatCircle(const GeoPoint& from, const GeoPoint& to, double* distance, double* course) {
   double dLon = to.longitude - from.longitude;
-  if (std::fabs(dLon) > kPi) {
+  if (Abs(dLon) > kPi) {
     // Go the short way round, across the antimeridian.
-    const double shortWay = 2.0 * kPi - std::fabs(dLon);
+    const double shortWay = 2.0 * kPi - Abs(dLon);
     dLon = dLon > 0.0 ? -shortWay : shortWay;
   }
 
@@ -28,7 +29,7 @@ void GreatCircle(const GeoPoint& from, const GeoPoint& to, double* distance, dou
     *course = 0.0;
     return;
   }
-  *distance = std::fabs(c) * kRadToDeg * 60.0 * kMetresPerNauticalMile;
+  *distance = Abs(c) * kRadToDeg * 60.0 * kMetresPerNauticalMile;
 
   const double denominator = std::cos(from.latitude) * std::sin(c);
   if (denominator == 0.0) {

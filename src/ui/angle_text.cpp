@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "math/angles.h"
+#include "math/magnitude.h"
 #include "math/units.h"
 #include "ui/dialog_numbers.h"
 
@@ -14,8 +15,8 @@ const char* FormatAngle(double degrees, char positive, char negative, char* text
   double whole = std::trunc(degrees);
   double fraction = degrees - whole;
   char letter = degrees >= 0.0 ? positive : negative;
-  std::snprintf(text, static_cast<size_t>(size), "%c%.0f%c%.2f'", letter, std::fabs(whole), kDegreeSign,
-                std::fabs(fraction * 60.0));
+  std::snprintf(text, static_cast<size_t>(size), "%c%.0f%c%.2f'", letter, Abs(whole), kDegreeSign,
+                Abs(fraction * 60.0));
   return text;
 }
 

@@ -21,6 +21,15 @@
 // these records had been measured (150 us warm, 594 us cold over 10,000
 // objects against 90-95 and 261-350), slower cold than the search itself.
 //
+// Changed a second time: |x| is GCC's builtin (Abs), as in the search, where
+// the 32-bit MinGW headers made fabs an x87 round trip through memory; and
+// the object loop takes each object's data pointer and first block from its
+// reads ahead instead of reading and deciding them twice. The same reads and
+// decisions. Measured in the DLL over 10,000 grid objects warm, the median
+// of three runs each: 146 us before, 135 with the reads ahead reused, 105
+// with the builtin; the review's 90-95 us were measured on a machine where
+// the search of that day took 622 us, against 725-735 us here.
+//
 // Memory::At(address) gives a pointer to the host's bytes at address (the
 // DLL: the address itself; natively: the fake's bytes).
 #pragma once
@@ -31,6 +40,7 @@
 #include "engine/surface_search.h"
 #include "host/host_layout.h"
 #include "math/geodesy.h"
+#include "math/magnitude.h"
 #include "math/units.h"
 #include "math/vec3.h"
 
@@ -73,13 +83,13 @@ inline float F32(const uint8_t* p) {
 }
 
 inline double Floor2(const Search& s, double latitude, double longitude, double altitude) {
-  if (!(std::fabs(latitude) <= 90.0) || !(std::fabs(altitude) <= 1e6)) return 0.0;
+  if (!(Abs(latitude) <= 90.0) || !(Abs(altitude) <= 1e6)) return 0.0;
   double dLon = longitude - s.probe->position.y;
-  if (!(std::fabs(dLon) <= 540.0)) return 0.0;
+  if (!(Abs(dLon) <= 540.0)) return 0.0;
   if (dLon > 180.0) dLon -= 360.0;
   if (dLon < -180.0) dLon += 360.0;
-  const double dLat = std::fabs(latitude - s.probe->position.x) * kDegToRad;
-  const double dLonRad = std::fabs(dLon) * kDegToRad;
+  const double dLat = Abs(latitude - s.probe->position.x) * kDegToRad;
+  const double dLonRad = Abs(dLon) * kDegToRad;
   if (dLat + dLonRad > kHalfPi) return 0.0;
   double cosOther = s.cosLatitude - dLat;
   if (cosOther < 0.0) cosOther = 0.0;
@@ -136,7 +146,7 @@ __attribute__((always_inline)) inline void Sequence(Search& s, uint32_t pc, cons
         const Vec3 centre = {F32(r + kSphereCentre), F32(r + kSphereCentre + 4), F32(r + kSphereCentre + 8)};
         const double radius = F32(r + kSphereRadius);
         int hit = 0;
-        const double reach = std::fabs(centre.x) + std::fabs(centre.z) + kSqrt2 * std::fabs(radius) + kRejectMargin;
+        const double reach = Abs(centre.x) + Abs(centre.z) + kSqrt2 * Abs(radius) + kRejectMargin;
         if (reference >= 0 && points[reference].floor2 > 0.0 && reach * reach < points[reference].floor2) {
           current = reference;
           currentAdd = centre;
@@ -254,15 +264,14 @@ double FindSurfaceFloor(uint32_t header, const SurfaceProbe& probe) {
   Ahead ahead;
   for (int32_t i = -kAhead; i < 0; ++i) LookAhead<Memory>(ahead, array, count, i);
   for (int32_t i = 0; i < count; ++i) {
+    const uint32_t data = ahead.data[i % kAhead];
+    uint32_t code = ahead.code[i % kAhead];
     LookAhead<Memory>(ahead, array, count, i);
-    const uint8_t* record = Memory::At(array + kSceneryObjectSize * static_cast<uint32_t>(i));
-    const uint32_t data = static_cast<uint32_t>(I32(record + kSceneryObjectData));
     if (data == 0) continue;
-    const uint8_t* d = Memory::At(data + kBlockDirectory);
-    if (std::memcmp(d, kBlockDirectoryTag, kBlockTagSize) != 0) continue;
-    const int32_t entries = I32(d + kBlockDirectoryCount);
-    uint32_t code = FirstBlock(data, d);
     if (code == 0) {
+      const uint8_t* d = Memory::At(data + kBlockDirectory);
+      if (std::memcmp(d, kBlockDirectoryTag, kBlockTagSize) != 0) continue;
+      const int32_t entries = I32(d + kBlockDirectoryCount);
       for (int32_t e = 0; e < entries; ++e) {
         const uint8_t* entry = d + kBlockDirectoryEntries + kBlockEntrySize * e;
         const uint32_t offset = static_cast<uint32_t>(I32(entry + kBlockEntryOffset));

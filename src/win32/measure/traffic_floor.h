@@ -23,6 +23,7 @@
 #include "host/aircraft_state.h"
 #include "host/host_layout.h"
 #include "host/host_records.h"
+#include "math/magnitude.h"
 #include "math/units.h"
 #include "math/vec3.h"
 #include "settings/settings.h"
@@ -123,7 +124,7 @@ int Step(State& s, uint32_t iface, uint32_t count, uint32_t get, const AircraftS
     item.offset[1] = v.y;
     item.offset[2] = v.z;
     item.distance = distance;
-    if (maxDistance < distance || (airborne && std::fabs(item.altitude - own.groundAltitude) < 500.0) ||
+    if (maxDistance < distance || (airborne && Abs(item.altitude - own.groundAltitude) < 500.0) ||
         std::isnan(distance))
       item.excluded = 1;
     s.order[i].group = (item.excluded != 0 ? 2 : 0) + (std::isnan(distance) ? 1 : 0);
