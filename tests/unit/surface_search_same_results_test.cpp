@@ -106,4 +106,66 @@ TEST(SurfaceSearchSameResults, ASequenceRunAloneGivesTheSameBits) {
   }
 }
 
+// A far object is done without a trace of its own, but it spends from the
+// search's budget as one: objects that eat nearly all of it, then far ones,
+// then the platform under the walker, which is found only while budget is
+// left. Around the count of far objects where the previous search stops
+// finding it, the module finds what it found.
+TEST(SurfaceSearchSameResults, FarObjectsSpendTheSearchsBudgetAsTracedOnes) {
+  ModuleSession session;
+  ViewEngine* e = &Module().engine;
+  const int kMostFar = 9600;
+  FakeObjectList list(e, 17 + kMostFar + 1, 96u * (kMostFar + 1) + 0x1000);
+  // A run of triangles at the very end of the object's own region: its
+  // count is spent, none of them can be read.
+  SurfaceCode eater;
+  eater.Triangles({});
+  eater.PutAt(eater.Size() - 4, int32_t(60000));
+  for (int i = 0; i < 17; ++i) list.Add(eater, 1);
+  const SurfaceCode far = SquareInSphere(static_cast<float>(kLat), static_cast<float>(kLon + 5000.0 / kMetresPerDegreeLon),
+                                         0, 10, 7.5f, -5, -5, 5, 5);
+  for (int i = 0; i < kMostFar; ++i) list.Add(far);
+  const HostAddress platform = list.Add(SquareInSphere(static_cast<float>(kLat), static_cast<float>(kLon), 0, 12,
+                                                       7.5f, -5, -5, 5, 5));
+  const HostAddress slots = list.array + kSceneryObjectData;
+  const SurfaceProbe probe = {{kLat, kLon, 0.0}, {0.0, 100000.0, 0.0}, {0.0, -1.0, 0.0}, 0.0};
+  // The platform after n far objects.
+  auto after = [&](int n) {
+    FakeHostPut<uint32_t>(slots + kSceneryObjectSize * static_cast<uint32_t>(17 + n), platform);
+    FakeHostPut<int32_t>(list.header + kObjectListCount, 17 + n + 1);
+  };
+  const uint32_t farData = FakeHostGet<uint32_t>(slots + kSceneryObjectSize * 17u);
+  auto restore = [&](int n) {
+    if (n < kMostFar) FakeHostPut<uint32_t>(slots + kSceneryObjectSize * static_cast<uint32_t>(17 + n), farData);
+  };
+  // The previous search's last count that still finds the platform.
+  int lo = 0, hi = kMostFar;
+  after(lo);
+  ASSERT_LT(Search(e, probe, 1).best, kNoSurfaceHit);
+  restore(lo);
+  after(hi);
+  ASSERT_EQ(kNoSurfaceHit, Search(e, probe, 1).best);
+  restore(hi);
+  while (hi - lo > 1) {
+    const int mid = (lo + hi) / 2;
+    after(mid);
+    (Search(e, probe, 1).best < kNoSurfaceHit ? lo : hi) = mid;
+    restore(mid);
+  }
+  for (int n = lo - 3; n <= lo + 3; ++n) {
+    SCOPED_TRACE(testing::Message() << n << " far objects");
+    after(n);
+    const Outcome was = Search(e, probe, 1);
+    for (int prefetching = 0; prefetching <= 1; ++prefetching) {
+      FakeHostSetPrefetching(prefetching);
+      const Outcome now = Search(e, probe, 0);
+      FakeHostSetPrefetching(0);
+      EXPECT_EQ(was.found, now.found);
+      EXPECT_EQ(0, std::memcmp(&was.best, &now.best, sizeof was.best)) << was.best << " vs " << now.best;
+      EXPECT_EQ(n <= lo ? 99988.0 : kNoSurfaceHit, now.best);
+    }
+    restore(n);
+  }
+}
+
 }  // namespace
