@@ -131,15 +131,21 @@ int ReadTrafficList(TrafficItem* items, int capacity) {
     item->distance = 0.0;
     std::memset(item->name, 0, sizeof item->name);
     item->excluded = 0;
-    // Latitude, longitude and altitude lie side by side: one read.
-    double position[3];
-    if (at != nullptr)
-      std::memcpy(position, at + kDataLatitude, sizeof position);
-    else
+    // In place each field straight into the item: copied through a
+    // buffer on the stack, a double was stored in two halves and loaded
+    // whole, which the processor cannot forward (a stall per aircraft).
+    if (at != nullptr) {
+      std::memcpy(&item->latitude, at + kDataLatitude, 8);
+      std::memcpy(&item->longitude, at + kDataLongitude, 8);
+      std::memcpy(&item->altitude, at + kDataAltitude, 8);
+    } else {
+      // Latitude, longitude and altitude lie side by side: one read.
+      double position[3];
       HostRead(data + kDataLatitude, position, sizeof position);
-    item->latitude = position[0];
-    item->longitude = position[1];
-    item->altitude = position[2];
+      item->latitude = position[0];
+      item->longitude = position[1];
+      item->altitude = position[2];
+    }
     item->object = object;
     item->data = data;
     ++filled;
