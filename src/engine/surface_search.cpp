@@ -57,10 +57,13 @@ const double kRejectMargin = 1.0;
 const double kInversePi = 1.0 / kPi;
 const double kSqrt2 = 1.4142135623730951;
 
-// Host memory known to be readable: [lo, hi), and the seam's pointer to lo
-// (null: reads are copied).
+// Host memory known to be readable: span bytes from lo, ending within
+// 4 GB, and the seam's pointer to lo (null: reads are copied). Held and
+// checked as 32-bit offsets: the host's address space is 32-bit, and in
+// the 32-bit module each 64-bit compare costs two instructions and two of
+// its few registers, in the checks that every object's reads make.
 struct ReadableRange {
-  uint64_t lo, hi;
+  uint32_t lo, span;
   const uint8_t* bytes;
 };
 
@@ -100,9 +103,11 @@ ReadableExtents g_extents;
 // Nothing is unmapped during a search (it runs on the host's window
 // thread), so the range stays valid for it.
 int Known(ReadableRange& r, uint64_t lo, uint64_t hi) {
-  r.lo = lo;
-  r.hi = hi;
-  r.bytes = HostBytes(static_cast<HostAddress>(lo), static_cast<uint32_t>(hi - lo));
+  // A range of all 4 GB would not fit the span: its last byte is left out.
+  const uint64_t span = hi - lo < 0xFFFFFFFFull ? hi - lo : 0xFFFFFFFFull;
+  r.lo = static_cast<uint32_t>(lo);
+  r.span = static_cast<uint32_t>(span);
+  r.bytes = HostBytes(r.lo, r.span);
   return 1;
 }
 
@@ -119,16 +124,24 @@ int LearnReadable(ReadableRange& r, uint64_t address, uint64_t end) {
   return 0;
 }
 
-inline int EnsureReadable(ReadableRange& r, uint64_t address, uint64_t end) {
-  if (address >= r.lo && end <= r.hi) return 1;
-  return LearnReadable(r, address, end);
+// 1 when r holds [address, address + size), for size >= 1: an address
+// below lo wraps to an offset of at least the span.
+inline int Holds(const ReadableRange& r, uint64_t address, uint32_t size) {
+  if ((address >> 32) != 0) return 0;
+  const uint32_t offset = static_cast<uint32_t>(address) - r.lo;
+  return offset < r.span && size <= r.span - offset;
+}
+
+inline int EnsureReadable(ReadableRange& r, uint64_t address, uint32_t size) {
+  if (Holds(r, address, size)) return 1;
+  return LearnReadable(r, address, address + size);
 }
 
 // The size bytes at address in place when r holds them and the seam gave a
 // pointer, else null (the caller then probes or copies).
 inline const uint8_t* InPlace(const ReadableRange& r, uint64_t address, uint32_t size) {
-  if (r.bytes == nullptr || address < r.lo || address + size > r.hi) return nullptr;
-  return r.bytes + (address - r.lo);
+  if (r.bytes == nullptr || !Holds(r, address, size)) return nullptr;
+  return r.bytes + (static_cast<uint32_t>(address) - r.lo);
 }
 
 // The same after making sure of the range: 1 and *bytes (null where only a
@@ -136,7 +149,7 @@ inline const uint8_t* InPlace(const ReadableRange& r, uint64_t address, uint32_t
 // Inside the range known a single check.
 inline int ReadableBytes(ReadableRange& r, uint64_t address, uint32_t size, const uint8_t** bytes) {
   if ((*bytes = InPlace(r, address, size)) != nullptr) return 1;
-  if (address + size > 0x100000000ull || !EnsureReadable(r, address, address + size)) return 0;
+  if (address + size > 0x100000000ull || !EnsureReadable(r, address, size)) return 0;
   *bytes = InPlace(r, address, size);
   return 1;
 }
@@ -144,7 +157,7 @@ inline int ReadableBytes(ReadableRange& r, uint64_t address, uint32_t size, cons
 // Copies size bytes at address when they lie in the window and are readable.
 int ReadCode(TraceContext& c, uint64_t address, void* out, uint32_t size) {
   const uint64_t end = address + size;
-  if (address < c.lo || end > c.hi || !EnsureReadable(c.readable, address, end)) return 0;
+  if (address < c.lo || end > c.hi || !EnsureReadable(c.readable, address, size)) return 0;
   return HostRead(static_cast<HostAddress>(address), out, size);
 }
 
@@ -155,9 +168,10 @@ int ReadCode(TraceContext& c, uint64_t address, void* out, uint32_t size) {
 int RefillView(TraceContext& c, uint64_t address, uint32_t size) {
   c.view.lo = c.view.hi = 0;
   const uint64_t end = address + size;
-  if (address < c.lo || end > c.hi || !EnsureReadable(c.readable, address, end)) return 0;
+  if (address < c.lo || end > c.hi || !EnsureReadable(c.readable, address, size)) return 0;
+  const uint64_t readableHi = static_cast<uint64_t>(c.readable.lo) + c.readable.span;
   const uint64_t lo = c.readable.lo > c.lo ? c.readable.lo : c.lo;
-  const uint64_t hi = c.readable.hi < c.hi ? c.readable.hi : c.hi;
+  const uint64_t hi = readableHi < c.hi ? readableHi : c.hi;
   if (c.readable.bytes != nullptr) {
     c.view.lo = lo;
     c.view.hi = hi;
@@ -414,12 +428,16 @@ void Trace(TraceContext& c, uint64_t pc, const Vec3& inherited, int depth) {
 // sphere is out of reach, its skip leads to the end, and the object is done.
 // Such an object is decided here from the bytes in place, without a trace
 // of its own: the same records read, the same decisions, the same work
-// spent (one unit a record). Anything else, or any of it not in place, is
-// left to Trace from the start of the code (nothing here has changed the
-// context then). 1 when the object is done.
-inline int FarObjectDone(TraceContext& c, uint64_t pc) {
+// spent (one unit a record, from the search's budget as EndObject pays it).
+// Anything else, or any of it not in place, is left to Trace from the start
+// of the code (nothing here has changed the context then). 1 when the
+// object is done.
+inline int FarObjectDone(TraceContext& c, HostAddress lo, HostAddress pc) {
   const uint32_t opening = kSurfaceReferenceLength + kSphereRead;
-  if (!c.vertical || c.work < 3 || pc + opening > c.hi) return 0;
+  // The object's window and budget as BeginObject would give them. The
+  // window's cut at 4 GB is kept by the readable range, which ends there
+  // at the latest; a pc below lo wraps to an offset beyond the window.
+  if (!c.vertical || c.searchWork < 3 || pc - lo > kCodeWindow - opening) return 0;
   const uint8_t* r = InPlace(c.readable, pc, opening);
   if (r == nullptr) return 0;
   uint16_t first, second;
@@ -432,15 +450,16 @@ inline int FarObjectDone(TraceContext& c, uint64_t pc) {
   const Vec3 centre = {FloatAt(sphere, kSphereCentre), FloatAt(sphere, kSphereCentre + 4),
                        FloatAt(sphere, kSphereCentre + 8)};
   if (!SphereOutOfReach(base, centre, FloatAt(sphere, kSphereRadius))) return 0;
-  const int64_t at = static_cast<int64_t>(pc + kSurfaceReferenceLength);
+  const int64_t at = static_cast<int64_t>(pc) + kSurfaceReferenceLength;
   const int64_t next = at + I32At(sphere, kSphereSkipOffset);
-  if (next < static_cast<int64_t>(c.lo) || next == at || static_cast<uint64_t>(next) + 2 > c.hi) return 0;
+  const int64_t nextOffset = next - static_cast<int64_t>(lo);
+  if (nextOffset < 0 || nextOffset > static_cast<int64_t>(kCodeWindow - 2) || next == at) return 0;
   const uint8_t* end = InPlace(c.readable, static_cast<uint64_t>(next), 2);
   uint16_t code;
   if (end == nullptr) return 0;
   std::memcpy(&code, end, 2);
   if (code != kSurfaceOpEnd) return 0;
-  c.work -= 3;
+  c.searchWork -= 3;
   return 1;
 }
 
@@ -480,7 +499,7 @@ void EndObject(TraceContext& c) { c.searchWork -= c.workGiven - c.work; }
 // its directory's head, the code's first records) are probed as in the
 // search itself. Nothing they find decides a
 // result: the search reads and probes every object as before.
-const int kLookahead = 16;
+const int kLookahead = 32;
 
 struct Lookahead {
   ReadableRange objects;      // probed for the records ahead
@@ -491,6 +510,12 @@ struct Lookahead {
   int asked;
   HostAddress dataOf[kLookahead];  // each object's data pointer, 0: none
   HostAddress codeOf[kLookahead];  // the code its first entry leads to, 0: none
+  // Where that first entry is the surface block (FirstBlock's quick case):
+  // the object it was found for, its data and the block, so that the
+  // object's own turn does not decode its directory again.
+  int32_t blockFor[kLookahead];  // -1: none
+  HostAddress blockData[kLookahead];
+  HostAddress block[kLookahead];
 };
 
 // The record of object i ahead: its data pointer kept, its directory asked for.
@@ -526,6 +551,7 @@ void LookFar(Lookahead& a, HostAddress array, int32_t i) {
 void LookNear(Lookahead& a, int32_t i) {
   const HostAddress data = a.dataOf[i % kLookahead];
   a.codeOf[i % kLookahead] = 0;
+  a.blockFor[i % kLookahead] = -1;
   const uint8_t* bytes;
   if (data == 0 || !ReadableBytes(a.data, data, kSceneryDataProbe, &bytes)) return;
   uint8_t copy[kBlockDirectoryHead];
@@ -539,6 +565,11 @@ void LookNear(Lookahead& a, int32_t i) {
   if (!FirstBlockEntry(head, &n, &offset)) return;
   const HostAddress code = FirstEntryBlock(data + kBlockDirectory, offset);
   a.codeOf[i % kLookahead] = code;
+  if (n > 0 && offset != 0) {
+    a.blockFor[i % kLookahead] = i;
+    a.blockData[i % kLookahead] = data;
+    a.block[i % kLookahead] = code;
+  }
   const uint8_t* at = InPlace(a.data, code, 64);
   if (at != nullptr)
     __builtin_prefetch(at);
@@ -663,6 +694,7 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
   ReadableRange objects = {0, 0, nullptr};
   const Vec3 origin = {0.0, 0.0, 0.0};
   Lookahead ahead = {};
+  for (int k = 0; k < kLookahead; ++k) ahead.blockFor[k] = -1;
   const int lookahead = HostPrefetchHelps();
   int32_t far = 0;
   // The host may change its list between frames, so the count is read anew
@@ -691,19 +723,27 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     if (data == 0 || !ReadableBytes(c.readable, data, kSceneryDataProbe, &bytes)) continue;
     // The tag, the count and the first entry: the memory of most objects is
     // touched by the search only here and in its code, cache line by line.
-    uint8_t copy[kBlockDirectoryHead];
-    const uint8_t* directory = bytes != nullptr ? bytes + kBlockDirectory : nullptr;
-    uint32_t size = kBlockDirectoryProbed;
-    if (directory == nullptr) {
-      HostRead(data + kBlockDirectory, copy, sizeof copy);
-      directory = copy;
-      size = sizeof copy;
+    // Decoded already where the reads ahead found the quick case.
+    HostAddress block;
+    const int slot = i % kLookahead;
+    if (lookahead && ahead.blockFor[slot] == i && ahead.blockData[slot] == data) {
+      block = ahead.block[slot];
+    } else {
+      uint8_t copy[kBlockDirectoryHead];
+      const uint8_t* directory = bytes != nullptr ? bytes + kBlockDirectory : nullptr;
+      uint32_t size = kBlockDirectoryProbed;
+      if (directory == nullptr) {
+        HostRead(data + kBlockDirectory, copy, sizeof copy);
+        directory = copy;
+        size = sizeof copy;
+      }
+      block = FirstBlock(data + kBlockDirectory, directory, size);
     }
-    const HostAddress block = FirstBlock(data + kBlockDirectory, directory, size);
     if (block == 0) continue;
     // The window of reads starts at the object's data.
+    if (FarObjectDone(c, data, block)) continue;
     BeginObject(c, data);
-    if (block < c.lo || !FarObjectDone(c, block)) Trace(c, block, origin, 0);
+    Trace(c, block, origin, 0);
     EndObject(c);
   }
   return 1;
