@@ -497,8 +497,10 @@ void EndObject(TraceContext& c) { c.searchWork -= c.workGiven - c.work; }
 // the search goes on when the sphere is far. These are hints only
 // (HostPrefetchEach, which never faults); the reads ahead (the object's record,
 // its directory's head, the code's first records) are probed as in the
-// search itself. Nothing they find decides a
-// result: the search reads and probes every object as before.
+// search itself. The search reads and probes every object's record and data
+// as before; of what the reads ahead found it takes only the first block
+// decoded from the object's directory, for the same object and data
+// pointer: the same bytes, read in the same step, decide the same block.
 const int kLookahead = 32;
 
 struct Lookahead {
