@@ -9,6 +9,11 @@
 // would make any ratio look good. Change it only with a note in the commit
 // that says why, measured before and after.
 //
+// Changed once: |x| is GCC's builtin (Abs), as in the step, where the 32-bit
+// MinGW headers made fabs an x87 round trip through memory. Measured in the
+// DLL over 512 aircraft standing still, 5 rounds: 10.9 us warm before and
+// after.
+//
 // Host::At(address) gives a pointer to the host's bytes; Host::Call1 and
 // Host::Call2 call the container's functions.
 #pragma once
