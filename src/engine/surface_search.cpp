@@ -512,12 +512,11 @@ struct Lookahead {
   int asked;
   HostAddress dataOf[kLookahead];  // each object's data pointer, 0: none
   HostAddress codeOf[kLookahead];  // the code its first entry leads to, 0: none
-  // Where that first entry is the surface block (FirstBlock's quick case):
-  // the object it was found for, its data and the block, so that the
-  // object's own turn does not decode its directory again.
-  int32_t blockFor[kLookahead];  // -1: none
-  HostAddress blockData[kLookahead];
-  HostAddress block[kLookahead];
+  // The object whose codeOf is its surface block (FirstBlock's quick case),
+  // so that its own turn does not decode its directory again; -1: none.
+  // Both entries of the object stay until the reads ahead reach the object
+  // kLookahead further on.
+  int32_t blockFor[kLookahead];
 };
 
 // The record of object i ahead: its data pointer kept, its directory asked for.
@@ -567,11 +566,7 @@ void LookNear(Lookahead& a, int32_t i) {
   if (!FirstBlockEntry(head, &n, &offset)) return;
   const HostAddress code = FirstEntryBlock(data + kBlockDirectory, offset);
   a.codeOf[i % kLookahead] = code;
-  if (n > 0 && offset != 0) {
-    a.blockFor[i % kLookahead] = i;
-    a.blockData[i % kLookahead] = data;
-    a.block[i % kLookahead] = code;
-  }
+  if (n > 0 && offset != 0) a.blockFor[i % kLookahead] = i;
   const uint8_t* at = InPlace(a.data, code, 64);
   if (at != nullptr)
     __builtin_prefetch(at);
@@ -728,8 +723,8 @@ int FindWalkerSurface(const ViewEngine* engine, SurfaceProbe* probe) {
     // Decoded already where the reads ahead found the quick case.
     HostAddress block;
     const int slot = i % kLookahead;
-    if (lookahead && ahead.blockFor[slot] == i && ahead.blockData[slot] == data) {
-      block = ahead.block[slot];
+    if (lookahead && ahead.blockFor[slot] == i && ahead.dataOf[slot] == data) {
+      block = ahead.codeOf[slot];
     } else {
       uint8_t copy[kBlockDirectoryHead];
       const uint8_t* directory = bytes != nullptr ? bytes + kBlockDirectory : nullptr;
